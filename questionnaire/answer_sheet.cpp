@@ -1,0 +1,76 @@
+#include "answer_sheet.h"
+
+#include "platform/platform.h"
+#include "text_file.h"
+
+namespace questionnaire {
+
+namespace {
+
+bool IsCp932LeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+bool IsForbiddenInFileName(unsigned char byte) {
+    static constexpr std::string_view kForbidden = "/\\:*?\"<>|";
+    return byte < 0x20 || byte == 0x7F || kForbidden.find(static_cast<char>(byte)) != kForbidden.npos;
+}
+
+}  // namespace
+
+std::string SectionHeader(int question, QuestionKind kind) {
+    std::string header = "[Q" + std::to_string(question);
+    header += KindLetter(kind);
+    header += ']';
+    return header;
+}
+
+std::string FileSafeComputerName(std::string_view name) {
+    std::string safe;
+    safe.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if (IsCp932LeadByte(byte) && i + 1 < name.size()) {
+            // The trail byte of a double-byte character may look like '\\' or '|'.
+            safe += name.substr(i, 2);
+            ++i;
+        } else {
+            safe += IsForbiddenInFileName(byte) ? '_' : static_cast<char>(byte);
+        }
+    }
+    return safe;
+}
+
+std::string ComputerName() {
+    return FileSafeComputerName(platform::ComputerName());
+}
+
+std::string FormatAnswerFile(const AnswerSheet& sheet) {
+    std::string bytes;
+    AppendTextLine(bytes, sheet.ComputerName);
+    AppendTextLine(bytes, sheet.RespondentName);
+    for (const AnswerSection& section : sheet.Sections) {
+        AppendTextLine(bytes, SectionHeader(section.Question, section.Kind));
+        if (section.Kind == QuestionKind::FreeText) {
+            AppendTextLine(bytes, section.Text);
+        } else {
+            for (const bool flag : section.Flags) {
+                AppendTextLine(bytes, flag ? "1" : "0");
+            }
+        }
+    }
+    AppendTextLine(bytes, "[END]");
+    return bytes;
+}
+
+std::string AnswerFileName(std::string_view computerName) {
+    std::string text(computerName);
+    text += kAnswerFileExtension;
+    return platform::FileNameFromText(text);
+}
+
+void WriteAnswerFile(const AnswerSheet& sheet) {
+    platform::ReplaceFileAtomically(AnswerFileName(sheet.ComputerName), FormatAnswerFile(sheet));
+}
+
+}  // namespace questionnaire

@@ -1,0 +1,52 @@
+// One pupil's answers and the answer file "<computer name>.ans" they are written to.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "definition.h"
+
+namespace questionnaire {
+
+struct AnswerSection {
+    int Question = 0;  // 1 to 10
+    QuestionKind Kind = QuestionKind::None;
+    std::vector<bool> Flags;  // choice kinds: one per choice, in choice order
+    std::string Text;         // free text: one line, no line breaks
+
+    bool operator==(const AnswerSection&) const = default;
+};
+
+struct AnswerSheet {
+    std::string ComputerName;    // CP932, at most 15 bytes
+    std::string RespondentName;  // one line, possibly empty
+    std::vector<AnswerSection> Sections;
+
+    bool operator==(const AnswerSheet&) const = default;
+};
+
+inline constexpr std::string_view kAnswerFileExtension = ".ans";
+
+// The section header of a question, such as "[Q1R]" or "[Q10T]".
+std::string SectionHeader(int question, QuestionKind kind);
+
+// Replaces the bytes that cannot stand in a file name (path separators, control
+// characters, ':' and the other characters Windows forbids) with "_", so that a
+// computer name never acts as a path. Double-byte characters are kept whole.
+std::string FileSafeComputerName(std::string_view name);
+
+// This computer's name as the answer file uses it: the system's name, file-safe.
+std::string ComputerName();
+
+// The bytes of the answer file for a sheet: every line ends with CR LF, the last included.
+std::string FormatAnswerFile(const AnswerSheet& sheet);
+
+// The system's file name of the answer file of a computer: the name followed by ".ans".
+std::string AnswerFileName(std::string_view computerName);
+
+// Creates or replaces the sheet's answer file in the working folder, in one step.
+// Throws IoError; on failure an existing answer file is left as it was.
+void WriteAnswerFile(const AnswerSheet& sheet);
+
+}  // namespace questionnaire

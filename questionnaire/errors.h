@@ -1,0 +1,53 @@
+// Failures of the questionnaire programs and the texts the user sees for them.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace questionnaire {
+
+// An input/output failure carrying the system's error code, Windows numbering
+// (2 file not found, 3 bad name, 4 too many open files, 5 access denied, ...).
+class IoError : public std::runtime_error {
+public:
+    explicit IoError(int systemCode);
+    int SystemCode() const noexcept { return systemCode_; }
+
+private:
+    int systemCode_;
+};
+
+// A value line of an answer file that is no integer; Text is the line as read (CP932).
+class NotAnIntegerError : public std::runtime_error {
+public:
+    explicit NotAnIntegerError(std::string text);
+    const std::string& Text() const noexcept { return text_; }
+
+private:
+    std::string text_;
+};
+
+// Well-known system error codes, Windows numbering.
+namespace system_error_code {
+inline constexpr int FileNotFound = 2;
+inline constexpr int PathNotFound = 3;
+inline constexpr int TooManyOpenFiles = 4;
+inline constexpr int AccessDenied = 5;
+inline constexpr int SharingViolation = 32;
+inline constexpr int LockViolation = 33;
+inline constexpr int DiskFull = 112;
+}  // namespace system_error_code
+
+// The user's text (CP932) for a system error code.
+std::string IoErrorText(int systemCode);
+
+// The user's text (CP932) for any failure a handler may meet. Failures of our own
+// map to the fixed texts; anything else shows what it says about itself.
+std::string ErrorText(const std::exception& error);
+
+// The text of the standard error box: the error's text, followed by a full stop
+// when its last character sorts after ".".
+std::string ErrorBoxText(std::string_view text);
+
+}  // namespace questionnaire

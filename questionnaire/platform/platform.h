@@ -1,0 +1,50 @@
+// The thin layer over the operating system. One POSIX and one Win32 side.
+// Texts are CP932 bytes; file names are the system's own narrow names
+// (the ANSI code page on Windows, the file system's bytes on POSIX).
+// Every failure is thrown as IoError with the Windows-numbered system error code.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace questionnaire::platform {
+
+// The computer's short network name in CP932, at most 15 bytes, empty when the system has none.
+std::string ComputerName();
+
+// The system's file name for a CP932 text, such as a computer name or a fixed file name.
+std::string FileNameFromText(std::string_view text);
+
+// Reads a whole file of the working folder, opened so that others may still read it.
+std::string ReadWholeFile(const std::string& fileName);
+
+// Replaces (or creates) a file of the working folder with the given bytes in one step:
+// a reader sees the old or the new content, never part of one. A read-only target is
+// refused with "access denied" and left unchanged; on any failure the old file stays as it was.
+void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes);
+
+// True when the file exists and is read-only (the read-only attribute on Windows,
+// no write permission bit at all on POSIX).
+bool IsReadOnlyFile(const std::string& fileName);
+
+// Deletes a file of the working folder unless it is read-only. Returns whether it is gone.
+bool DeleteWritableFile(const std::string& fileName);
+
+struct FolderEntry {
+    std::string Name;
+    bool IsPlainFile = false;
+    bool IsHiddenOrSystem = false;
+};
+
+// The entries of the working folder, in the system's order; empty when it cannot be searched.
+std::vector<FolderEntry> ListWorkingFolder();
+
+// Code page 932 conversion. A character the target cannot hold becomes "?".
+std::string Cp932ToUtf8(std::string_view cp932);
+std::string Utf8ToCp932(std::string_view utf8);
+
+// Maps a POSIX errno value to the Windows code of the same meaning where there is one.
+int WindowsCodeFromErrno(int errnoValue);
+
+}  // namespace questionnaire::platform

@@ -1,0 +1,212 @@
+// Win32 side of the platform layer. File names are ANSI-code-page names (the *A calls),
+// as on the Japanese Windows systems the programs are made for.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+
+#include "../errors.h"
+#include "platform.h"
+
+namespace questionnaire::platform {
+
+namespace {
+
+constexpr UINT kCodePage932 = 932;
+
+[[noreturn]] void ThrowLastError() {
+    throw IoError(static_cast<int>(::GetLastError()));
+}
+
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() {
+        if (IsOpen()) {
+            ::CloseHandle(handle_);
+        }
+    }
+    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return handle_; }
+    bool Close() {
+        const HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        return ::CloseHandle(handle) != FALSE;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+std::wstring ToWide(std::string_view text, UINT codePage) {
+    if (text.empty()) {
+        return {};
+    }
+    const int length =
+        ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                          length);
+    return wide;
+}
+
+std::string FromWide(std::wstring_view wide, UINT codePage) {
+    if (wide.empty()) {
+        return {};
+    }
+    const bool utf8 = codePage == CP_UTF8;
+    const char* defaultChar = utf8 ? nullptr : "?";
+    const int length = ::WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()),
+                                             nullptr, 0, defaultChar, nullptr);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    ::WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), text.data(),
+                          length, defaultChar, nullptr);
+    return text;
+}
+
+std::string UniqueTemporaryName(const std::string& fileName) {
+    static std::mt19937_64 generator{std::random_device{}() ^
+                                     (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32)};
+    char suffix[40];
+    std::snprintf(suffix, sizeof suffix, ".%lu-%016llx.tmp",
+                  static_cast<unsigned long>(::GetCurrentProcessId()),
+                  static_cast<unsigned long long>(generator()));
+    return "." + fileName + suffix;
+}
+
+}  // namespace
+
+int WindowsCodeFromErrno(int errnoValue) {
+    return errnoValue;
+}
+
+std::string ComputerName() {
+    char buffer[16] = {};
+    DWORD size = sizeof buffer;
+    if (!::GetComputerNameA(buffer, &size)) {
+        return {};
+    }
+    return std::string(buffer);
+}
+
+std::string FileNameFromText(std::string_view text) {
+    return std::string(text);
+}
+
+std::string ReadWholeFile(const std::string& fileName) {
+    FileHandle file(::CreateFileA(fileName.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.IsOpen()) {
+        ThrowLastError();
+    }
+    std::string content;
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0) {
+        content.reserve(static_cast<std::size_t>(size.QuadPart));
+    }
+    char buffer[65536];
+    for (;;) {
+        DWORD count = 0;
+        if (!::ReadFile(file.Get(), buffer, sizeof buffer, &count, nullptr)) {
+            ThrowLastError();
+        }
+        if (count == 0) {
+            break;
+        }
+        content.append(buffer, count);
+    }
+    return content;
+}
+
+bool IsReadOnlyFile(const std::string& fileName) {
+    const DWORD attributes = ::GetFileAttributesA(fileName.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+           (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes) {
+    if (IsReadOnlyFile(fileName)) {
+        throw IoError(system_error_code::AccessDenied);
+    }
+    const std::string temporaryName = UniqueTemporaryName(fileName);
+    FileHandle file(::CreateFileA(temporaryName.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsOpen()) {
+        ThrowLastError();
+    }
+    DWORD failure = ERROR_SUCCESS;
+    while (!bytes.empty() && failure == ERROR_SUCCESS) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
+        DWORD written = 0;
+        if (!::WriteFile(file.Get(), bytes.data(), chunk, &written, nullptr)) {
+            failure = ::GetLastError();
+        }
+        bytes.remove_prefix(written);
+    }
+    if (failure == ERROR_SUCCESS && !::FlushFileBuffers(file.Get())) {
+        failure = ::GetLastError();
+    }
+    if (!file.Close() && failure == ERROR_SUCCESS) {
+        failure = ::GetLastError();
+    }
+    if (failure == ERROR_SUCCESS) {
+        // A reader that has the target open with delete sharing does not block the replace;
+        // other sharing conflicts are short-lived, so the replace is retried for about two seconds.
+        for (int attempt = 0;; ++attempt) {
+            if (::MoveFileExA(temporaryName.c_str(), fileName.c_str(),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                return;
+            }
+            failure = ::GetLastError();
+            const bool transient = failure == ERROR_ACCESS_DENIED ||
+                                   failure == ERROR_SHARING_VIOLATION ||
+                                   failure == ERROR_LOCK_VIOLATION;
+            if (!transient || attempt >= 40 || IsReadOnlyFile(fileName)) {
+                break;
+            }
+            ::Sleep(50);
+        }
+    }
+    ::DeleteFileA(temporaryName.c_str());
+    throw IoError(static_cast<int>(failure));
+}
+
+bool DeleteWritableFile(const std::string& fileName) {
+    return ::DeleteFileA(fileName.c_str()) != FALSE;
+}
+
+std::vector<FolderEntry> ListWorkingFolder() {
+    std::vector<FolderEntry> entries;
+    WIN32_FIND_DATAA found{};
+    const HANDLE search = ::FindFirstFileA("*", &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return entries;
+    }
+    do {
+        const std::string_view name(found.cFileName);
+        if (name == "." || name == "..") {
+            continue;
+        }
+        const DWORD attributes = found.dwFileAttributes;
+        entries.push_back({std::string(name), (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0,
+                           (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0});
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+    return entries;
+}
+
+std::string Cp932ToUtf8(std::string_view cp932) {
+    return FromWide(ToWide(cp932, kCodePage932), CP_UTF8);
+}
+
+std::string Utf8ToCp932(std::string_view utf8) {
+    return FromWide(ToWide(utf8, CP_UTF8), kCodePage932);
+}
+
+}  // namespace questionnaire::platform

@@ -1,0 +1,48 @@
+// The tally run over every answer file of the working folder.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tally_tables.h"
+
+namespace tally {
+
+// Running totals of one question's five choices. 64-bit, so no sum of 32-bit values overflows.
+using ChoiceTotals = std::array<std::int64_t, kMaxChoices>;
+
+// What the run shows while it goes: the window implements it, tests record it.
+class TallyDisplay {
+public:
+    virtual ~TallyDisplay() = default;
+    // Once at the start of a run: choice labels to their tally width, count labels
+    // shown, free-text lists emptied.
+    virtual void PrepareListView() = 0;
+    // Once, before any answer file is read.
+    virtual void ShowAnswerFileCount(std::size_t count) = 0;
+    // After every choice section counted (and once per question with zero totals at the
+    // start of a run): counts and bars of the question's five rows.
+    virtual void RefreshQuestion(int question, const ChoiceTotals& totals) = 0;
+    // One free-text answer, appended to the question's list.
+    virtual void AppendFreeTextAnswer(int question, const std::string& answer) = 0;
+};
+
+// Converts a value line as the platform's integer conversion does: optional leading blanks,
+// optional sign, decimal digits or hexadecimal after "$" or "0x"; the value must fit a signed
+// 32-bit integer. Throws NotAnIntegerError with the line otherwise (the empty line included).
+std::int32_t ParseInteger(std::string_view text);
+
+// Reads one answer file's bytes into its row of the answer table, adding its choice values to
+// totals (indexed [q - 1][k - 1]) and reporting to the display as it goes.
+void TallyAnswerFile(std::string_view bytes, AnswerRow& row,
+                     std::array<ChoiceTotals, kMaxQuestions>& totals, TallyDisplay& display);
+
+// The whole run: prepare, list, count, read every file, write the result file.
+// Throws IoError or NotAnIntegerError at the point of failure; what was shown stays shown.
+// Returns the number of answer files.
+std::size_t RunTally(TallyTables& tables, TallyDisplay& display);
+
+}  // namespace tally

@@ -1,0 +1,104 @@
+#include "questionnaire/answer_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "questionnaire/errors.h"
+#include "support/test_support.h"
+
+namespace {
+
+using questionnaire::AnswerSheet;
+using questionnaire::QuestionKind;
+using test_support::ReadBytes;
+using test_support::Sjis;
+namespace fs = std::filesystem;
+
+std::string CrLfLines(std::initializer_list<const char*> utf8Lines) {
+    std::string bytes;
+    for (const char* line : utf8Lines) {
+        bytes += Sjis(line) + "\r\n";
+    }
+    return bytes;
+}
+
+AnswerSheet Pc07Sheet() {
+    return {"PC-07",
+            Sjis("1年2組5番"),
+            {{1, QuestionKind::SingleChoice, {false, true, false}, ""},
+             {2, QuestionKind::MultipleChoice, {true, false, false, true}, ""},
+             {3, QuestionKind::FreeText, {}, Sjis("楽しみです。晴れるといいな。")}}};
+}
+
+TEST(AnswerFile, FormatsTheSheetLineByLine) {
+    EXPECT_EQ(questionnaire::FormatAnswerFile(Pc07Sheet()),
+              CrLfLines({"PC-07", "1年2組5番", "[Q1R]", "0", "1", "0", "[Q2C]", "1", "0", "0", "1",
+                         "[Q3T]", "楽しみです。晴れるといいな。", "[END]"}));
+}
+
+TEST(AnswerFile, EdgeShapes) {
+    EXPECT_EQ(questionnaire::FormatAnswerFile({"", "", {}}), "\r\n\r\n[END]\r\n");
+    const AnswerSheet tenth{"pc", "[Q1R]",
+                            {{10, QuestionKind::FreeText, {}, "[END]"},
+                             {10, QuestionKind::SingleChoice, {}, ""},
+                             {10, QuestionKind::MultipleChoice, {false}, ""}}};
+    EXPECT_EQ(questionnaire::FormatAnswerFile(tenth),
+              "pc\r\n[Q1R]\r\n[Q10T]\r\n[END]\r\n[Q10R]\r\n[Q10C]\r\n0\r\n[END]\r\n");
+}
+
+TEST(AnswerFile, ComputerNameNeverActsAsAPath) {
+    EXPECT_EQ(questionnaire::FileSafeComputerName("PC-07"), "PC-07");
+    EXPECT_EQ(questionnaire::FileSafeComputerName("../a/b\\c:d\x01"), ".._a_b_c_d_");
+    // The trail byte of ソ is 0x5C, the byte of '\'; the character stays whole.
+    EXPECT_EQ(questionnaire::FileSafeComputerName(Sjis("ソ\\")), Sjis("ソ_"));
+}
+
+TEST(AnswerFile, WritesAndReplacesTheComputersFile) {
+    test_support::TemporaryWorkingFolder folder;
+    AnswerSheet sheet = Pc07Sheet();
+    questionnaire::WriteAnswerFile(sheet);
+    sheet.Sections = {};
+    questionnaire::WriteAnswerFile(sheet);
+
+    EXPECT_EQ(ReadBytes("PC-07.ans"), "PC-07\r\n" + Sjis("1年2組5番") + "\r\n[END]\r\n");
+    // Only the answer file is left: no temporary file stays behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+TEST(AnswerFile, ReadOnlyAnswerFileIsRefusedAndKept) {
+    test_support::TemporaryWorkingFolder folder;
+    test_support::WriteBytes("PC-07.ans", "old");
+    test_support::MakeReadOnly("PC-07.ans");
+    try {
+        questionnaire::WriteAnswerFile(Pc07Sheet());
+        FAIL() << "no error";
+    } catch (const questionnaire::IoError& error) {
+        EXPECT_EQ(error.SystemCode(), 5);
+    }
+    EXPECT_EQ(ReadBytes("PC-07.ans"), "old");
+}
+
+TEST(AnswerFile, FullDiskKeepsThePreviousFile) {
+    test_support::SmallDiskWorkingFolder disk(64 * 1024);
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << disk.SkipReason();
+    }
+    questionnaire::WriteAnswerFile(Pc07Sheet());
+    const std::string previous = ReadBytes("PC-07.ans");
+    disk.FillUp();
+
+    AnswerSheet larger = Pc07Sheet();
+    larger.RespondentName = std::string(100000, 'x');
+    try {
+        questionnaire::WriteAnswerFile(larger);
+        FAIL() << "no error";
+    } catch (const questionnaire::IoError& error) {
+        EXPECT_EQ(error.SystemCode(), 112);
+    }
+    EXPECT_EQ(ReadBytes("PC-07.ans"), previous);
+    fs::remove("filler");
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include "test_support.h"
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+#include "questionnaire/platform/platform.h"
+
+namespace test_support {
+
+namespace fs = std::filesystem;
+
+std::string Sjis(std::string_view utf8) {
+    return questionnaire::platform::Utf8ToCp932(utf8);
+}
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read " + path.string());
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+TemporaryWorkingFolder::TemporaryWorkingFolder() : previous_(fs::current_path()) {
+    std::random_device random;
+    for (;;) {
+        path_ = fs::temp_directory_path() / ("questionnaire-test-" + std::to_string(random()));
+        if (fs::create_directory(path_)) {
+            break;
+        }
+    }
+    fs::current_path(path_);
+}
+
+TemporaryWorkingFolder::~TemporaryWorkingFolder() {
+    std::error_code ignored;
+    fs::current_path(previous_, ignored);
+    // Read-only files and folders must become writable again before they can go.
+    for (const auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
+        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    fs::remove_all(path_, ignored);
+}
+
+SmallDiskWorkingFolder::SmallDiskWorkingFolder(std::size_t bytes)
+    : mountPoint_(folder_.Path() / "disk") {
+    fs::create_directory(mountPoint_);
+    const std::string options = "size=" + std::to_string(bytes);
+    if (::mount("tmpfs", mountPoint_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+        skipReason_ = "cannot mount a small tmpfs here (" + std::string(std::strerror(errno)) +
+                      "); the full-disk case needs root with mount permission";
+        return;
+    }
+    mounted_ = true;
+    fs::current_path(mountPoint_);
+}
+
+SmallDiskWorkingFolder::~SmallDiskWorkingFolder() {
+    if (mounted_) {
+        std::error_code ignored;
+        fs::current_path(folder_.Path(), ignored);
+        ::umount2(mountPoint_.c_str(), MNT_DETACH);
+    }
+}
+
+void SmallDiskWorkingFolder::FillUp() {
+    std::ofstream filler("filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+        filler.flush();
+    }
+    // Single bytes for the last partial block.
+    filler.clear();
+    while (filler.put('x') && filler.flush()) {
+    }
+}
+
+void MakeReadOnly(const fs::path& path) {
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                    fs::perm_options::replace);
+}
+
+fs::path TestData(std::string_view name) {
+    return fs::path(TEST_DATA_DIR) / name;
+}
+
+}  // namespace test_support
