@@ -1,0 +1,3 @@
+#include "answer_listing.h"
+
+namespace tally {}  // namespace tally

@@ -1,0 +1,3 @@
+#include "result_file.h"
+
+namespace tally {}  // namespace tally

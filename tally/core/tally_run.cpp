@@ -1,0 +1,3 @@
+#include "tally_run.h"
+
+namespace tally {}  // namespace tally

@@ -1,0 +1,3 @@
+#include "tally_tables.h"
+
+namespace tally {}  // namespace tally
