@@ -18,23 +18,31 @@ void CentreOnScreen(QMessageBox& box) {
     }
 }
 
+// Texts may break lines with a lone carriage return, as the system's boxes allow.
+QString Displayed(const QString& text) {
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
 }  // namespace
 
 void QtMessageBoxes::ShowError(const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent_);
+    QMessageBox box(QMessageBox::Critical, title, Displayed(text), QMessageBox::Ok, parent_);
     box.exec();
 }
 
 void QtMessageBoxes::ShowMessage(const QString& title, const QString& text) {
     // No parent: the box is centred on the screen, not on the window.
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, title, Displayed(text), QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     CentreOnScreen(box);
     box.exec();
 }
 
 bool QtMessageBoxes::Confirm(const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent_);
+    QMessageBox box(QMessageBox::Question, title, Displayed(text), QMessageBox::NoButton, parent_);
     QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
