@@ -55,7 +55,23 @@ std::wstring ToWide(std::string_view text, UINT codePage) {
     return wide;
 }
 
-std::string FromWide(std::wstring_view wide, UINT codePage) {
+// A character outside the Basic Multilingual Plane is one character: it becomes one "?"
+// in code page 932, not one for each half of its surrogate pair.
+std::wstring JoinSurrogatePairs(std::wstring_view wide) {
+    std::wstring joined;
+    joined.reserve(wide.size());
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        const bool pair = wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size() &&
+                          wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF;
+        joined += pair ? L'?' : wide[i];
+        i += pair ? 1 : 0;
+    }
+    return joined;
+}
+
+std::string FromWide(std::wstring_view wideText, UINT codePage) {
+    const std::wstring wide =
+        codePage == CP_UTF8 ? std::wstring(wideText) : JoinSurrogatePairs(wideText);
     if (wide.empty()) {
         return {};
     }

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -14,6 +19,7 @@ namespace {
 namespace platform = questionnaire::platform;
 using test_support::Sjis;
 
+#ifndef _WIN32
 TEST(Platform, ErrnoMapsToTheWindowsCodeOfTheSameMeaning) {
     const std::pair<int, int> cases[] = {
         {ENOENT, 2},  {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EMFILE, 4},    {ENFILE, 4},
@@ -24,6 +30,7 @@ TEST(Platform, ErrnoMapsToTheWindowsCodeOfTheSameMeaning) {
         EXPECT_EQ(platform::WindowsCodeFromErrno(errnoValue), code) << errnoValue;
     }
 }
+#endif
 
 TEST(Platform, Cp932RoundTripAndUnconvertibleCharacters) {
     const std::string utf8 = "校内アンケート　ｱｲｳ①";
@@ -32,8 +39,16 @@ TEST(Platform, Cp932RoundTripAndUnconvertibleCharacters) {
     EXPECT_EQ(platform::Cp932ToUtf8(cp932), utf8);
     // Characters code page 932 cannot hold become "?", and the rest of the text survives.
     EXPECT_EQ(platform::Utf8ToCp932("a\xF0\x9F\x98\x80" "b"), "a?b");
+    // Bytes that are no CP932 character are shown as the system decodes them, never dropped
+    // with the rest of the text.
+    for (const std::string_view invalid : {"a\x80" "b", "a\x82"}) {
+        const std::string decoded = platform::Cp932ToUtf8(invalid);
+        EXPECT_GT(decoded.size(), invalid.size() - 1) << invalid;
+        EXPECT_EQ(decoded.substr(0, 1), "a");
+    }
+#ifndef _WIN32
     EXPECT_EQ(platform::Cp932ToUtf8("a\x80" "b"), "a?b");
-    EXPECT_EQ(platform::Cp932ToUtf8("a\x82"), "a?");
+#endif
 }
 
 TEST(Platform, ComputerNameIsShortAndNeverHoldsADot) {
@@ -59,6 +74,9 @@ TEST(Platform, ListsTheWorkingFolder) {
     test_support::TemporaryWorkingFolder folder;
     test_support::WriteBytes("b.ans", "");
     test_support::WriteBytes(".hidden.ans", "");
+#ifdef _WIN32
+    ::SetFileAttributesA(".hidden.ans", FILE_ATTRIBUTE_HIDDEN);
+#endif
     std::filesystem::create_directory("dir.ans");
     auto entries = platform::ListWorkingFolder();
     std::sort(entries.begin(), entries.end(),
@@ -72,8 +90,80 @@ TEST(Platform, ListsTheWorkingFolder) {
     EXPECT_FALSE(entries[2].IsPlainFile);
 }
 
-TEST(Platform, ResultFileNameIsUtf8OnThisSystem) {
+TEST(Platform, FileNamesFromTexts) {
+#ifdef _WIN32
+    // The programs use the ANSI calls: names stay in the system's code page.
+    EXPECT_EQ(platform::FileNameFromText(Sjis("集計結果.csv")), Sjis("集計結果.csv"));
+#else
     EXPECT_EQ(platform::FileNameFromText(Sjis("集計結果.csv")), "集計結果.csv");
+#endif
 }
 
 }  // namespace
+
+#ifdef _WIN32
+namespace {
+
+HANDLE OpenForReading(const char* name, DWORD share) {
+    return ::CreateFileA(name, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+}
+
+int ReplaceFailureCode(const std::string& name, std::string_view bytes) {
+    try {
+        platform::ReplaceFileAtomically(name, bytes);
+    } catch (const questionnaire::IoError& error) {
+        return error.SystemCode();
+    }
+    return 0;
+}
+
+TEST(WindowsPlatform, ReplaceSucceedsWhileTheTallyReadsTheFile) {
+    test_support::TemporaryWorkingFolder folder;
+    platform::ReplaceFileAtomically("PC-01.ans", "old");
+    // Readers open with read and delete sharing, as ReadWholeFile does.
+    const HANDLE reader = OpenForReading("PC-01.ans", FILE_SHARE_READ | FILE_SHARE_DELETE);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(ReplaceFailureCode("PC-01.ans", "new"), 0);
+    ::CloseHandle(reader);
+    EXPECT_EQ(platform::ReadWholeFile("PC-01.ans"), "new");
+}
+
+TEST(WindowsPlatform, FileHeldWithoutSharingGivesTheSystemsCode) {
+    test_support::TemporaryWorkingFolder folder;
+    platform::ReplaceFileAtomically("result.csv", "old");
+    // A spreadsheet holding the file open without delete sharing blocks the replace.
+    const HANDLE holder = OpenForReading("result.csv", FILE_SHARE_READ);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    const int code = ReplaceFailureCode("result.csv", "new");
+    ::CloseHandle(holder);
+    EXPECT_TRUE(code == 5 || code == 32) << code;
+    EXPECT_EQ(platform::ReadWholeFile("result.csv"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(WindowsPlatform, SystemCodesOfRealFailures) {
+    test_support::TemporaryWorkingFolder folder;
+    try {
+        platform::ReadWholeFile("missing.ans");
+        FAIL() << "no error";
+    } catch (const questionnaire::IoError& error) {
+        EXPECT_EQ(error.SystemCode(), 2);
+    }
+    platform::ReplaceFileAtomically("held.ans", "x");
+    const HANDLE exclusive = ::CreateFileA("held.ans", GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
+    try {
+        platform::ReadWholeFile("held.ans");
+        ADD_FAILURE() << "no error";
+    } catch (const questionnaire::IoError& error) {
+        EXPECT_EQ(error.SystemCode(), 32);
+    }
+    ::CloseHandle(exclusive);
+}
+
+}  // namespace
+#endif

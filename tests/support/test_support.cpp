@@ -1,7 +1,9 @@
 #include "test_support.h"
 
+#ifndef _WIN32
 #include <sys/mount.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -60,6 +62,10 @@ TemporaryWorkingFolder::~TemporaryWorkingFolder() {
 SmallDiskWorkingFolder::SmallDiskWorkingFolder(std::size_t bytes)
     : mountPoint_(folder_.Path() / "disk") {
     fs::create_directory(mountPoint_);
+#ifdef _WIN32
+    (void)bytes;
+    skipReason_ = "a small disk of its own cannot be mounted on Windows";
+#else
     const std::string options = "size=" + std::to_string(bytes);
     if (::mount("tmpfs", mountPoint_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
         skipReason_ = "cannot mount a small tmpfs here (" + std::string(std::strerror(errno)) +
@@ -68,14 +74,17 @@ SmallDiskWorkingFolder::SmallDiskWorkingFolder(std::size_t bytes)
     }
     mounted_ = true;
     fs::current_path(mountPoint_);
+#endif
 }
 
 SmallDiskWorkingFolder::~SmallDiskWorkingFolder() {
+#ifndef _WIN32
     if (mounted_) {
         std::error_code ignored;
         fs::current_path(folder_.Path(), ignored);
         ::umount2(mountPoint_.c_str(), MNT_DETACH);
     }
+#endif
 }
 
 void SmallDiskWorkingFolder::FillUp() {
