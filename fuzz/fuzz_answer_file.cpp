@@ -19,7 +19,7 @@ void Require(bool condition) {
 }
 
 class LastRefreshDisplay : public tally::TallyDisplay {
-public:
+  public:
     void PrepareListView() override {}
     void ShowAnswerFileCount(std::size_t) override {}
     void RefreshQuestion(int question, const tally::ChoiceTotals& totals) override {

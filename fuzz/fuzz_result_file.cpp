@@ -19,7 +19,7 @@ void Require(bool condition) {
 
 // Hands out the input piece by piece: texts end at a 0 byte.
 class Pieces {
-public:
+  public:
     explicit Pieces(std::string_view input) : rest_(input) {}
     bool Empty() const { return rest_.empty(); }
     std::string Next() {
@@ -29,7 +29,7 @@ public:
         return piece;
     }
 
-private:
+  private:
     std::string_view rest_;
 };
 
@@ -53,9 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The cells the file must hold, row by row.
     std::vector<test_support::CsvRow> expected(2 + tables.AnswerTable.size());
-    expected[0] = {"\x8e\xbf\x96\xe2", ""};                                 // 質問
+    expected[0] = {"\x8e\xbf\x96\xe2", ""};                                     // 質問
     expected[1] = {"\x83\x52\x83\x93\x83\x73\x83\x85\x81\x5b\x83\x5e\x96\xbc",  // コンピュータ名
-                   "\x8e\x81\x96\xbc\x93\x99"};                            // 氏名等
+                   "\x8e\x81\x96\xbc\x93\x99"};                                 // 氏名等
     for (std::size_t f = 0; f < tables.AnswerTable.size(); ++f) {
         expected[2 + f] = {tables.AnswerTable[f][1], tables.AnswerTable[f][2]};
     }
@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             expected[0].push_back(choice == 1 ? tables.QuestionTexts[question] : "");
             expected[1].push_back(tables.ChoiceTexts[question][choice]);
             for (std::size_t f = 0; f < tables.AnswerTable.size(); ++f) {
-                expected[2 + f].push_back(tables.AnswerTable[f][tally::AnswerSlot(question, choice)]);
+                expected[2 + f].push_back(
+                    tables.AnswerTable[f][tally::AnswerSlot(question, choice)]);
             }
         }
     }

@@ -13,7 +13,8 @@ bool IsCp932LeadByte(unsigned char byte) {
 
 bool IsForbiddenInFileName(unsigned char byte) {
     static constexpr std::string_view kForbidden = "/\\:*?\"<>|";
-    return byte < 0x20 || byte == 0x7F || kForbidden.find(static_cast<char>(byte)) != kForbidden.npos;
+    return byte < 0x20 || byte == 0x7F ||
+           kForbidden.find(static_cast<char>(byte)) != kForbidden.npos;
 }
 
 }  // namespace

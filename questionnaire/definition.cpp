@@ -9,7 +9,8 @@ namespace {
 
 constexpr std::size_t kMarkerLength = 3;
 
-// The kind a marker line opens; None for every other line. Exact, case-sensitive, first three bytes.
+// The kind a marker line opens; None for every other line. Exact, case-sensitive, first three
+// bytes.
 QuestionKind MarkerKind(std::string_view line) {
     if (line.size() < kMarkerLength || line[0] != '[' || line[2] != ']') {
         return QuestionKind::None;
@@ -65,8 +66,7 @@ QuestionnaireDefinition ParseQuestionnaireDefinition(std::string_view bytes) {
 }
 
 QuestionnaireDefinition ReadQuestionnaireDefinition() {
-    return ParseQuestionnaireDefinition(
-        platform::ReadWholeFile(std::string(kDefinitionFileName)));
+    return ParseQuestionnaireDefinition(platform::ReadWholeFile(std::string(kDefinitionFileName)));
 }
 
 }  // namespace questionnaire

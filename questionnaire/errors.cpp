@@ -19,7 +19,7 @@ constexpr std::string_view kAccessDenied =  // ファイルへのアクセスが
     "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xd6\x82\xcc\x83\x41\x83\x4e\x83\x5a\x83\x58\x82\xaa"
     "\x8b\x91\x94\xdb\x82\xb3\x82\xea\x82\xdc\x82\xb5\x82\xbd";
 constexpr std::string_view kIoErrorPrefix = "I/O \x83\x47\x83\x89\x81\x5b (";  // I/O エラー (
-constexpr std::string_view kNotAnIntegerSuffix =                            // ' は整数ではありません
+constexpr std::string_view kNotAnIntegerSuffix =  // ' は整数ではありません
     "' \x82\xcd\x90\xae\x90\x94\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1";
 
 std::string NotAnIntegerText(std::string_view text) {

@@ -10,21 +10,21 @@ namespace questionnaire {
 // An input/output failure carrying the system's error code, Windows numbering
 // (2 file not found, 3 bad name, 4 too many open files, 5 access denied, ...).
 class IoError : public std::runtime_error {
-public:
+  public:
     explicit IoError(int systemCode);
     int SystemCode() const noexcept { return systemCode_; }
 
-private:
+  private:
     int systemCode_;
 };
 
 // A value line of an answer file that is no integer; Text is the line as read (CP932).
 class NotAnIntegerError : public std::runtime_error {
-public:
+  public:
     explicit NotAnIntegerError(std::string text);
     const std::string& Text() const noexcept { return text_; }
 
-private:
+  private:
     std::string text_;
 };
 

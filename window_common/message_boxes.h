@@ -9,7 +9,7 @@ class QWidget;
 namespace window_common {
 
 class MessageBoxes {
-public:
+  public:
     virtual ~MessageBoxes() = default;
     // The application's standard error box: stop icon, the application title, one OK button.
     virtual void ShowError(const QString& title, const QString& text) = 0;
@@ -22,7 +22,7 @@ public:
 
 // The real boxes, modal over the given window.
 class QtMessageBoxes : public MessageBoxes {
-public:
+  public:
     explicit QtMessageBoxes(QWidget* parent = nullptr) : parent_(parent) {}
     void SetParent(QWidget* parent) { parent_ = parent; }
 
@@ -30,7 +30,7 @@ public:
     void ShowMessage(const QString& title, const QString& text) override;
     bool Confirm(const QString& title, const QString& text) override;
 
-private:
+  private:
     QWidget* parent_;
 };
 

@@ -2,18 +2,20 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 
 #include "../errors.h"
 #include "platform.h"
+#include "temporary_files.h"
 
 namespace questionnaire::platform {
 
@@ -27,7 +29,7 @@ constexpr std::size_t kComputerNameMaxBytes = 15;
 
 // Closes a descriptor when it goes out of scope unless released.
 class FileDescriptor {
-public:
+  public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
@@ -44,13 +46,13 @@ public:
         return ::close(fd) == 0;
     }
 
-private:
+  private:
     int fd_;
 };
 
 // One iconv conversion direction, opened once per thread.
 class Converter {
-public:
+  public:
     Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
@@ -90,8 +92,8 @@ public:
                 output.resize(output.size() * 2);
             }
             output[written++] = '?';
-            const std::size_t skip =
-                std::min(inLeft, std::max<std::size_t>(1, skipOnError(std::string_view(in, inLeft))));
+            const std::size_t skip = std::min(
+                inLeft, std::max<std::size_t>(1, skipOnError(std::string_view(in, inLeft))));
             in += skip;
             inLeft -= skip;
             iconv(handle_, nullptr, nullptr, nullptr, nullptr);
@@ -100,15 +102,18 @@ public:
         return output;
     }
 
-private:
+  private:
     iconv_t handle_;
 };
 
 std::size_t Utf8CharacterLength(std::string_view text) {
     const auto lead = static_cast<unsigned char>(text.front());
-    if (lead >= 0xF0) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0xC0) return 2;
+    if (lead >= 0xF0)
+        return 4;
+    if (lead >= 0xE0)
+        return 3;
+    if (lead >= 0xC0)
+        return 2;
     return 1;
 }
 
@@ -133,11 +138,18 @@ std::string_view Cp932Prefix(std::string_view text, std::size_t maxBytes) {
 std::string UniqueTemporaryName(const std::string& fileName) {
     static std::mt19937_64 generator{std::random_device{}() ^
                                      (static_cast<std::uint64_t>(::getpid()) << 32)};
-    char suffix[40];
-    std::snprintf(suffix, sizeof suffix, ".%d-%016llx.tmp", static_cast<int>(::getpid()),
-                  static_cast<unsigned long long>(generator()));
-    // Starts with "." and ends with ".tmp": never listed as an answer file.
-    return "." + fileName + suffix;
+    return TemporaryFileName(fileName, static_cast<std::uint64_t>(::getpid()), generator());
+}
+
+// Removes the temporary files of this target whose writer no longer runs (killed part-way).
+void RemoveLeftoverTemporaryFiles(const std::string& fileName) {
+    for (const FolderEntry& entry : ListWorkingFolder()) {
+        const auto owner = TemporaryFileOwner(entry.Name, fileName);
+        if (owner && entry.IsPlainFile && ::kill(static_cast<pid_t>(*owner), 0) != 0 &&
+            errno == ESRCH) {
+            ::unlink(entry.Name.c_str());
+        }
+    }
 }
 
 void WriteAll(int fd, std::string_view bytes) {
@@ -232,6 +244,7 @@ void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes) 
     if (IsReadOnlyFile(fileName)) {
         throw IoError(system_error_code::AccessDenied);
     }
+    RemoveLeftoverTemporaryFiles(fileName);
     const std::string temporaryName = UniqueTemporaryName(fileName);
     FileDescriptor file(
         ::open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));

@@ -10,6 +10,7 @@
 
 #include "../errors.h"
 #include "platform.h"
+#include "temporary_files.h"
 
 namespace questionnaire::platform {
 
@@ -22,7 +23,7 @@ constexpr UINT kCodePage932 = 932;
 }
 
 class FileHandle {
-public:
+  public:
     explicit FileHandle(HANDLE handle) : handle_(handle) {}
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
@@ -39,7 +40,7 @@ public:
         return ::CloseHandle(handle) != FALSE;
     }
 
-private:
+  private:
     HANDLE handle_;
 };
 
@@ -77,8 +78,8 @@ std::string FromWide(std::wstring_view wideText, UINT codePage) {
     }
     const bool utf8 = codePage == CP_UTF8;
     const char* defaultChar = utf8 ? nullptr : "?";
-    const int length = ::WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()),
-                                             nullptr, 0, defaultChar, nullptr);
+    const int length = ::WideCharToMultiByte(
+        codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, defaultChar, nullptr);
     std::string text(static_cast<std::size_t>(length), '\0');
     ::WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), text.data(),
                           length, defaultChar, nullptr);
@@ -88,11 +89,27 @@ std::string FromWide(std::wstring_view wideText, UINT codePage) {
 std::string UniqueTemporaryName(const std::string& fileName) {
     static std::mt19937_64 generator{std::random_device{}() ^
                                      (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32)};
-    char suffix[40];
-    std::snprintf(suffix, sizeof suffix, ".%lu-%016llx.tmp",
-                  static_cast<unsigned long>(::GetCurrentProcessId()),
-                  static_cast<unsigned long long>(generator()));
-    return "." + fileName + suffix;
+    return TemporaryFileName(fileName, ::GetCurrentProcessId(), generator());
+}
+
+bool ProcessIsGone(std::uint64_t processId) {
+    const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(processId));
+    if (process == nullptr) {
+        return ::GetLastError() == ERROR_INVALID_PARAMETER;
+    }
+    const bool exited = ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    ::CloseHandle(process);
+    return exited;
+}
+
+// Removes the temporary files of this target whose writer no longer runs (killed part-way).
+void RemoveLeftoverTemporaryFiles(const std::string& fileName) {
+    for (const FolderEntry& entry : ListWorkingFolder()) {
+        const auto owner = TemporaryFileOwner(entry.Name, fileName);
+        if (owner && entry.IsPlainFile && ProcessIsGone(*owner)) {
+            ::DeleteFileA(entry.Name.c_str());
+        }
+    }
 }
 
 }  // namespace
@@ -150,6 +167,7 @@ void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes) 
     if (IsReadOnlyFile(fileName)) {
         throw IoError(system_error_code::AccessDenied);
     }
+    RemoveLeftoverTemporaryFiles(fileName);
     const std::string temporaryName = UniqueTemporaryName(fileName);
     FileHandle file(::CreateFileA(temporaryName.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -39,7 +39,8 @@ TEST(AnswerFile, FormatsTheSheetLineByLine) {
 
 TEST(AnswerFile, EdgeShapes) {
     EXPECT_EQ(questionnaire::FormatAnswerFile({"", "", {}}), "\r\n\r\n[END]\r\n");
-    const AnswerSheet tenth{"pc", "[Q1R]",
+    const AnswerSheet tenth{"pc",
+                            "[Q1R]",
                             {{10, QuestionKind::FreeText, {}, "[END]"},
                              {10, QuestionKind::SingleChoice, {}, ""},
                              {10, QuestionKind::MultipleChoice, {false}, ""}}};

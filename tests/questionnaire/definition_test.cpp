@@ -26,8 +26,8 @@ std::vector<std::string> SjisList(std::initializer_list<const char*> texts) {
 
 TEST(QuestionnaireDefinition, ReadsTheWorkedExampleFromTheWorkingFolder) {
     test_support::TemporaryWorkingFolder folder;
-    test_support::WriteBytes("data.txt",
-                             test_support::ReadBytes(test_support::TestData("worked_example_data.txt")));
+    test_support::WriteBytes(
+        "data.txt", test_support::ReadBytes(test_support::TestData("worked_example_data.txt")));
 
     const auto definition = questionnaire::ReadQuestionnaireDefinition();
 
@@ -101,10 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {{R, "q", {" [R]a", "[r]b", Sjis("［Ｒ］c")}}}},
         ReadingCase{"NonMarkersElsewhereIgnored", Body("[T]q\n [R]a\n[r]b\n"), {{T, "q", {}}}},
         ReadingCase{"MarkersInHeaderLinesAreText", "[R]t\n[C]d\n[T]p\n", {}},
-        ReadingCase{"SixthChoiceAndRestIgnored", Body("[R]q\n1\n2\n3\n4\n5\n6\n7\n[T]n\n"),
+        ReadingCase{"SixthChoiceAndRestIgnored",
+                    Body("[R]q\n1\n2\n3\n4\n5\n6\n7\n[T]n\n"),
                     {{R, "q", {"1", "2", "3", "4", "5"}}, {T, "n", {}}}},
-        ReadingCase{"EmptyLineEndsList", Body("[C]q\na\n\nb\n[R]r\nc"),
-                    {{C, "q", {"a"}}, {R, "r", {"c"}}}},
+        ReadingCase{
+            "EmptyLineEndsList", Body("[C]q\na\n\nb\n[R]r\nc"), {{C, "q", {"a"}}, {R, "r", {"c"}}}},
         ReadingCase{"SpacesAreAChoice", Body("[R]q\n  \n"), {{R, "q", {"  "}}}},
         ReadingCase{"MarkerEndsList", Body("[R]q\na\n[C]r\n"), {{R, "q", {"a"}}, {C, "r", {}}}},
         ReadingCase{"EleventhQuestionIgnored", ElevenQuestions(), TenFreeTextQuestions()},
@@ -112,10 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"LoneCrDisappears", Body("[R]q\ra\nb\r"), {{R, "qa", {"b"}}}},
         ReadingCase{"CtrlZEndsFile", Body("[R]q\na\n\x1a[T]later\n"), {{R, "q", {"a"}}}},
         ReadingCase{"NoLastLineEnd", Body("[R]q\na"), {{R, "q", {"a"}}}},
-        ReadingCase{"MoreThanHundredLines",
-                    Body(std::string(200, '\n') + "[T]late\n"), {{T, "late", {}}}},
-        ReadingCase{"EmptyFile", "", {}},
-        ReadingCase{"ThreeLines", "t\nd\np\n", {}}),
+        ReadingCase{
+            "MoreThanHundredLines", Body(std::string(200, '\n') + "[T]late\n"), {{T, "late", {}}}},
+        ReadingCase{"EmptyFile", "", {}}, ReadingCase{"ThreeLines", "t\nd\np\n", {}}),
     [](const testing::TestParamInfo<ReadingCase>& info) { return info.param.name; });
 
 TEST(QuestionnaireDefinition, MissingHeaderLinesAreEmpty) {

@@ -20,7 +20,8 @@ TEST(Errors, SystemCodesGiveTheUsersTexts) {
 }
 
 TEST(Errors, NotAnIntegerQuotesTheLine) {
-    EXPECT_EQ(ErrorText(questionnaire::NotAnIntegerError("abc")), Sjis("'abc' は整数ではありません"));
+    EXPECT_EQ(ErrorText(questionnaire::NotAnIntegerError("abc")),
+              Sjis("'abc' は整数ではありません"));
     EXPECT_EQ(ErrorText(questionnaire::NotAnIntegerError("")), Sjis("'' は整数ではありません"));
 }
 

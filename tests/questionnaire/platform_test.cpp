@@ -5,6 +5,10 @@
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#else
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -12,6 +16,7 @@
 #include <filesystem>
 
 #include "questionnaire/errors.h"
+#include "questionnaire/platform/temporary_files.h"
 #include "support/test_support.h"
 
 namespace {
@@ -22,8 +27,8 @@ using test_support::Sjis;
 #ifndef _WIN32
 TEST(Platform, ErrnoMapsToTheWindowsCodeOfTheSameMeaning) {
     const std::pair<int, int> cases[] = {
-        {ENOENT, 2},  {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EMFILE, 4},    {ENFILE, 4},
-        {EACCES, 5},  {EPERM, 5},   {EROFS, 5},        {EBUSY, 32},    {ETXTBSY, 32},
+        {ENOENT, 2},   {ENOTDIR, 3},  {ENAMETOOLONG, 3}, {EMFILE, 4}, {ENFILE, 4},
+        {EACCES, 5},   {EPERM, 5},    {EROFS, 5},        {EBUSY, 32}, {ETXTBSY, 32},
         {ENOSPC, 112}, {EDQUOT, 112}, {EIO, EIO},
     };
     for (const auto& [errnoValue, code] : cases) {
@@ -38,16 +43,22 @@ TEST(Platform, Cp932RoundTripAndUnconvertibleCharacters) {
     EXPECT_EQ(cp932.size(), 2 * 8 + 3 + 2u);
     EXPECT_EQ(platform::Cp932ToUtf8(cp932), utf8);
     // Characters code page 932 cannot hold become "?", and the rest of the text survives.
-    EXPECT_EQ(platform::Utf8ToCp932("a\xF0\x9F\x98\x80" "b"), "a?b");
+    EXPECT_EQ(platform::Utf8ToCp932("a\xF0\x9F\x98\x80"
+                                    "b"),
+              "a?b");
     // Bytes that are no CP932 character are shown as the system decodes them, never dropped
     // with the rest of the text.
-    for (const std::string_view invalid : {"a\x80" "b", "a\x82"}) {
+    for (const std::string_view invalid : {"a\x80"
+                                           "b",
+                                           "a\x82"}) {
         const std::string decoded = platform::Cp932ToUtf8(invalid);
         EXPECT_GT(decoded.size(), invalid.size() - 1) << invalid;
         EXPECT_EQ(decoded.substr(0, 1), "a");
     }
 #ifndef _WIN32
-    EXPECT_EQ(platform::Cp932ToUtf8("a\x80" "b"), "a?b");
+    EXPECT_EQ(platform::Cp932ToUtf8("a\x80"
+                                    "b"),
+              "a?b");
 #endif
 }
 
@@ -69,6 +80,57 @@ TEST(Platform, ReplaceIsAtomicAndReadOnlyFilesAreKept) {
     EXPECT_FALSE(platform::DeleteWritableFile("a.txt"));
     EXPECT_EQ(platform::ReadWholeFile("a.txt"), "second");
 }
+
+TEST(Platform, TemporaryFileNamesNameTheirTargetAndWriter) {
+    const std::string name = platform::TemporaryFileName("PC-07.ans", 4321, 0xabcdef);
+    EXPECT_EQ(name, ".PC-07.ans.4321-0000000000abcdef.tmp");
+    EXPECT_EQ(platform::TemporaryFileOwner(name, "PC-07.ans"), 4321u);
+    for (const char* other :
+         {"PC-07.ans", ".PC-07.ans.4321-0000000000abcdef.tm",
+          ".PC-07.ans.x.4321-0000000000abcdef.tmp", ".PC-07.ans.4321-0000000000ABCDEF.tmp",
+          ".PC-07.ans.-0000000000abcdef.tmp"}) {
+        EXPECT_EQ(platform::TemporaryFileOwner(other, "PC-07.ans"), std::nullopt) << other;
+    }
+    EXPECT_EQ(platform::TemporaryFileOwner(name, "PC-0"), std::nullopt);
+}
+
+#ifndef _WIN32
+TEST(Platform, WriterKilledPartWayLeavesTheOldFileAndItsLeftoverGoesNextTime) {
+    test_support::TemporaryWorkingFolder folder;
+    platform::ReplaceFileAtomically("PC-07.ans", "old");
+
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        // Large enough that the parent finds it still writing.
+        const std::string huge(512u << 20, 'x');
+        platform::ReplaceFileAtomically("PC-07.ans", huge);
+        ::_exit(0);
+    }
+    const auto leftovers = [] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(".")) {
+            if (platform::TemporaryFileOwner(entry.path().filename().string(), "PC-07.ans")) {
+                names.push_back(entry.path().filename().string());
+            }
+        }
+        return names;
+    };
+    for (int wait = 0; wait < 2000 && leftovers().empty(); ++wait) {
+        ::usleep(1000);
+    }
+    ::kill(writer, SIGKILL);
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer finished before it could be killed";
+
+    EXPECT_EQ(platform::ReadWholeFile("PC-07.ans"), "old");
+    EXPECT_EQ(leftovers().size(), 1u);
+    platform::ReplaceFileAtomically("PC-07.ans", "new");
+    EXPECT_EQ(platform::ReadWholeFile("PC-07.ans"), "new");
+    EXPECT_TRUE(leftovers().empty());
+}
+#endif
 
 TEST(Platform, ListsTheWorkingFolder) {
     test_support::TemporaryWorkingFolder folder;

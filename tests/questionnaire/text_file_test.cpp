@@ -15,8 +15,13 @@ TEST(TextFile, SplitsLinesByTheSystemRules) {
     EXPECT_EQ(SplitTextLines("a\n\n"), (Lines{"a", ""}));
     EXPECT_EQ(SplitTextLines("a\rb\r\n"), (Lines{"ab"}));
     EXPECT_EQ(SplitTextLines("a\r\n\x1a"), (Lines{"a"}));
-    EXPECT_EQ(SplitTextLines("a\n\x1a" "b\nc\n"), (Lines{"a"}));
-    EXPECT_EQ(SplitTextLines("a\x1a" "b\n"), (Lines{"a\x1a" "b"}));
+    EXPECT_EQ(SplitTextLines("a\n\x1a"
+                             "b\nc\n"),
+              (Lines{"a"}));
+    EXPECT_EQ(SplitTextLines("a\x1a"
+                             "b\n"),
+              (Lines{"a\x1a"
+                     "b"}));
     EXPECT_EQ(SplitTextLines("\x1a"), Lines{});
 }
 

@@ -15,7 +15,7 @@ struct ShownMessage {
 };
 
 class RecordingMessageBoxes : public window_common::MessageBoxes {
-public:
+  public:
     void ShowError(const QString& title, const QString& text) override {
         Shown.push_back({ShownMessage::Kind::Error, title, text});
     }

@@ -16,7 +16,7 @@ void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
 
 // A fresh temporary folder that is the working folder while the object lives.
 class TemporaryWorkingFolder {
-public:
+  public:
     TemporaryWorkingFolder();
     ~TemporaryWorkingFolder();
     TemporaryWorkingFolder(const TemporaryWorkingFolder&) = delete;
@@ -24,7 +24,7 @@ public:
 
     const std::filesystem::path& Path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path previous_;
     std::filesystem::path path_;
 };
@@ -33,7 +33,7 @@ private:
 // the disk on purpose. Mounting needs privileges: when it fails, Mounted() is false and
 // SkipReason() says why.
 class SmallDiskWorkingFolder {
-public:
+  public:
     explicit SmallDiskWorkingFolder(std::size_t bytes);
     ~SmallDiskWorkingFolder();
     SmallDiskWorkingFolder(const SmallDiskWorkingFolder&) = delete;
@@ -44,7 +44,7 @@ public:
     // Fills the remaining space with a filler file, so that the next write fails.
     void FillUp();
 
-private:
+  private:
     TemporaryWorkingFolder folder_;
     std::filesystem::path mountPoint_;
     bool mounted_ = false;
