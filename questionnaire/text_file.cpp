@@ -6,27 +6,37 @@ namespace {
 constexpr char kEndOfFile = '\x1a';
 }
 
+bool TextLineReader::Next(std::string_view& line) {
+    if (rest_.empty() || rest_.front() == kEndOfFile) {
+        rest_ = {};
+        return false;
+    }
+    const std::size_t end = rest_.find('\n');
+    std::string_view raw = rest_.substr(0, end);
+    rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+    if (!raw.empty() && raw.back() == '\r') {
+        raw.remove_suffix(1);
+    }
+    if (raw.find('\r') == std::string_view::npos) {
+        line = raw;
+        return true;
+    }
+    withoutCr_.clear();
+    for (char byte : raw) {
+        if (byte != '\r') {
+            withoutCr_ += byte;
+        }
+    }
+    line = withoutCr_;
+    return true;
+}
+
 std::vector<std::string> SplitTextLines(std::string_view bytes) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size() && bytes[start] != kEndOfFile) {
-        std::size_t end = bytes.find('\n', start);
-        const bool lastLine = end == std::string_view::npos;
-        if (lastLine) {
-            end = bytes.size();
-        }
-        std::string_view raw = bytes.substr(start, end - start);
-        std::string& line = lines.emplace_back();
-        line.reserve(raw.size());
-        for (char byte : raw) {
-            if (byte != '\r') {
-                line += byte;
-            }
-        }
-        if (lastLine) {
-            break;
-        }
-        start = end + 1;
+    TextLineReader reader(bytes);
+    std::string_view line;
+    while (reader.Next(line)) {
+        lines.emplace_back(line);
     }
     return lines;
 }

@@ -12,6 +12,19 @@ namespace questionnaire {
 // at the start of a line ends the file. No bytes are converted or trimmed.
 std::vector<std::string> SplitTextLines(std::string_view bytes);
 
+// The same lines one at a time, for readers that pass over most of them: a line is a view
+// into the bytes, copied only when a CR stands inside it.
+class TextLineReader {
+  public:
+    explicit TextLineReader(std::string_view bytes) : rest_(bytes) {}
+    // The next line, or false at the end of the file. The view lives until the next call.
+    bool Next(std::string_view& line);
+
+  private:
+    std::string_view rest_;
+    std::string withoutCr_;
+};
+
 // Appends one line as written by the system: the bytes, then CR LF. No BOM is ever written.
 void AppendTextLine(std::string& out, std::string_view line);
 

@@ -8,6 +8,9 @@
 
 namespace tally {
 
+// The system's name of the result file in the working folder.
+std::string ResultFileName();
+
 // The bytes of the result file: the question row, the choice row and one row per answer file.
 // Every cell is followed by a comma, every row ends with CR LF. A cell holding a comma, a
 // double quote, CR or LF is quoted, inner double quotes doubled; all else is copied as is.

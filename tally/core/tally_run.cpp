@@ -1,3 +1,159 @@
 #include "tally_run.h"
 
-namespace tally {}  // namespace tally
+#include <cstddef>
+#include <limits>
+
+#include "answer_listing.h"
+#include "questionnaire/errors.h"
+#include "questionnaire/platform/platform.h"
+#include "questionnaire/text_file.h"
+#include "result_file.h"
+
+namespace tally {
+
+namespace {
+
+constexpr bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The value of one digit in the given base, or -1.
+constexpr int DigitValue(char c, int base) {
+    int value = -1;
+    if (c >= '0' && c <= '9') {
+        value = c - '0';
+    } else if (c >= 'a' && c <= 'f') {
+        value = c - 'a' + 10;
+    } else if (c >= 'A' && c <= 'F') {
+        value = c - 'A' + 10;
+    }
+    return value < base ? value : -1;
+}
+
+constexpr bool StartsWith(std::string_view line, std::string_view prefix) {
+    return line.substr(0, prefix.size()) == prefix;
+}
+
+constexpr bool Contains(std::string_view line, std::string_view part) {
+    return line.find(part) != std::string_view::npos;
+}
+
+bool IsSectionHeader(std::string_view line) {
+    return StartsWith(line, "[Q");
+}
+
+}  // namespace
+
+std::int32_t ParseInteger(std::string_view text) {
+    const auto fail = [text]() { throw questionnaire::NotAnIntegerError(std::string(text)); };
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int base = 10;
+    if (i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == '0' &&
+               (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i == text.size()) {
+        fail();
+    }
+    // The magnitude may reach 2^31 only for a negative value.
+    const std::int64_t limit =
+        static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + (negative ? 1 : 0);
+    std::int64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        const int digit = DigitValue(text[i], base);
+        if (digit < 0) {
+            fail();
+        }
+        magnitude = magnitude * base + digit;
+        if (magnitude > limit) {
+            fail();
+        }
+    }
+    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+void TallyAnswerFile(std::string_view bytes, AnswerRow& row,
+                     std::array<ChoiceTotals, kMaxQuestions>& totals, TallyDisplay& display) {
+    for (std::string& slot : row) {
+        slot.clear();
+    }
+    // One pass, front to back: a line is copied only into the slot that keeps it.
+    questionnaire::TextLineReader reader(bytes);
+    std::string_view line;
+    bool atLine = reader.Next(line);
+    const auto nextLine = [&] { atLine = reader.Next(line); };
+    for (std::size_t slot = 1; slot <= 2 && atLine; ++slot, nextLine()) {
+        row[slot] = line;
+    }
+
+    // The respondent's name is free text, never a section header.
+    while (atLine && !IsSectionHeader(line)) {
+        nextLine();
+    }
+    // Sections are taken by position: the number written in a header is never read.
+    for (int q = 1; q <= kMaxQuestions && atLine; ++q) {
+        if (Contains(line, "R]") || Contains(line, "C]")) {
+            ChoiceTotals& questionTotals = totals[static_cast<std::size_t>(q - 1)];
+            nextLine();
+            for (int k = 1;
+                 k <= kMaxChoices && atLine && !IsSectionHeader(line) && !StartsWith(line, "[END]");
+                 ++k, nextLine()) {
+                questionTotals[static_cast<std::size_t>(k - 1)] += ParseInteger(line);
+                row[static_cast<std::size_t>(AnswerSlot(q, k))] = line;
+            }
+            display.RefreshQuestion(q, questionTotals);
+        } else if (Contains(line, "T]")) {
+            nextLine();
+            std::string& answer = row[static_cast<std::size_t>(AnswerSlot(q, 1))];
+            if (atLine) {
+                // The answer is taken whatever it holds and never read as a header.
+                answer = line;
+                nextLine();
+            }
+            display.AppendFreeTextAnswer(q, answer);
+        } else {
+            // An unknown header would stop every later question at the same line.
+            break;
+        }
+        while (atLine && !IsSectionHeader(line)) {
+            nextLine();
+        }
+    }
+}
+
+std::size_t RunTally(TallyTables& tables, TallyDisplay& display) {
+    display.PrepareListView();
+    // Bars of an earlier run must not survive for questions this run never refreshes.
+    const ChoiceTotals zero{};
+    for (int q = 1; q <= kMaxQuestions; ++q) {
+        display.RefreshQuestion(q, zero);
+    }
+
+    const std::vector<std::string> names = ListAnswerFiles();
+    const std::size_t count = names.size();
+    tables.AnswerTable.assign(count, AnswerRow{});
+    display.ShowAnswerFileCount(count);
+
+    std::array<ChoiceTotals, kMaxQuestions> totals{};
+    for (std::size_t f = 0; f < count; ++f) {
+        const std::string bytes = questionnaire::platform::ReadWholeFile(names[f]);
+        TallyAnswerFile(bytes, tables.AnswerTable[f], totals, display);
+    }
+
+    WriteResultFile(tables, count);
+    return count;
+}
+
+}  // namespace tally

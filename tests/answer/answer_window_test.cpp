@@ -1,0 +1,406 @@
+#include "answer_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <string_view>
+
+#include "questionnaire/answer_sheet.h"
+#include "support/recording_message_boxes.h"
+#include "support/test_support.h"
+
+// Readable failure output for Qt texts.
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using questionnaire::QuestionKind;
+using test_support::ReadBytes;
+using test_support::ShownMessage;
+using test_support::Sjis;
+
+constexpr auto None = QuestionKind::None;
+constexpr auto R = QuestionKind::SingleChoice;
+constexpr auto C = QuestionKind::MultipleChoice;
+constexpr auto T = QuestionKind::FreeText;
+
+// CP932 bytes with CR LF line ends of UTF-8 text whose lines end in "\n".
+std::string CrLfText(std::string_view utf8) {
+    std::string bytes;
+    for (std::size_t start = 0; start < utf8.size();) {
+        const std::size_t end = utf8.find('\n', start);
+        bytes += Sjis(utf8.substr(start, end - start)) + "\r\n";
+        start = end + 1;
+    }
+    return bytes;
+}
+
+// The answer file this computer writes, whose first line is the computer's name.
+std::string AnswerFileBytes() {
+    return ReadBytes(questionnaire::AnswerFileName(questionnaire::ComputerName()));
+}
+
+std::string ThisComputersFile(std::string_view utf8LinesAfterName) {
+    return questionnaire::ComputerName() + "\r\n" + CrLfText(utf8LinesAfterName);
+}
+
+template <typename Control>
+Control* Find(const QWidget& window, const QString& name) {
+    auto* control = window.findChild<Control*>(name);
+    if (control == nullptr) {
+        throw std::runtime_error("no control " + name.toStdString());
+    }
+    return control;
+}
+
+QStringList RadioTexts(const QWidget& window, const QString& group) {
+    QStringList texts;
+    for (const QRadioButton* button :
+         Find<QGroupBox>(window, group)->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
+        texts << button->text() + (button->isChecked() ? "*" : "");
+    }
+    return texts;
+}
+
+QStringList ListTexts(const QWidget& window, const QString& list) {
+    QStringList texts;
+    const QListWidget* widget = Find<QListWidget>(window, list);
+    for (int row = 0; row < widget->count(); ++row) {
+        texts << widget->item(row)->text() +
+                     (widget->item(row)->checkState() == Qt::Unchecked ? "" : "*");
+    }
+    return texts;
+}
+
+QRadioButton* RadioButton(const QWidget& window, const QString& group, int index) {
+    return Find<QGroupBox>(window, group)
+        ->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)
+        .at(index);
+}
+
+// A click on the button's circle, where a pupil clicks.
+void Choose(QRadioButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+}
+
+void Press(const QWidget& window) {
+    QTest::mouseClick(Find<QPushButton>(window, "Button1"), Qt::LeftButton);
+}
+
+class AnswerWindowTest : public ::testing::Test {
+  protected:
+    void WriteDefinition(std::string_view utf8) {
+        test_support::WriteBytes("data.txt", CrLfText(utf8));
+    }
+
+    void WriteClassroomExample() {
+        test_support::WriteBytes(
+            "data.txt", ReadBytes(std::filesystem::path(EXAMPLES_DIR) / "classroom" / "data.txt"));
+    }
+
+    // Ten questions and an eleventh, no name prompt: one of every shape boxes can take.
+    void WriteTenQuestions() {
+        WriteDefinition(
+            "十問のアンケート\n説明\n\n"
+            "[R]質問一\nあ\nい\nう\nえ\nお\nか\nき\n"
+            "[C]質問二\nA&B\n二\n"
+            "[T]質問三\n"
+            "[T]質問四\n"
+            "[R]質問五\nはい\nいいえ\n"
+            "[C]質問六\n一\n"
+            "[T]質問七\n"
+            "[R]質問八\n"
+            "[T]質問九 & 自由記述\n"
+            "[R]質問十\nはい\nいいえ\n"
+            "[C]質問十一\nx\n");
+    }
+
+    // Creates and shows the window, as the program does.
+    TForm1& Open() {
+        window_ = std::make_unique<TForm1>(messages);
+        window_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        return *window_;
+    }
+
+    void ExpectMessages(const std::vector<std::pair<ShownMessage::Kind, QString>>& expected) {
+        ASSERT_EQ(messages.Shown.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(messages.Shown[i].BoxKind, expected[i].first) << i;
+            EXPECT_EQ(messages.Shown[i].Title, QString("回答用紙")) << i;
+            EXPECT_EQ(messages.Shown[i].Text, expected[i].second) << i;
+        }
+    }
+
+    test_support::TemporaryWorkingFolder folder;
+    test_support::RecordingMessageBoxes messages;
+
+  private:
+    std::unique_ptr<TForm1> window_;
+};
+
+constexpr auto Sent = std::make_pair(ShownMessage::Kind::Message, "送信しました");
+
+TEST_F(AnswerWindowTest, LaysOutTheClassroomExample) {
+    WriteClassroomExample();
+    const TForm1& window = Open();
+
+    EXPECT_EQ(window.objectName(), "Form1");
+    EXPECT_EQ(window.windowTitle(), "校内アンケート　回答用紙");
+    EXPECT_EQ(window.size(), QSize(988, 679));
+    EXPECT_EQ(window.palette().color(QPalette::Window), QColor(192, 220, 192));
+    EXPECT_EQ(Find<QGroupBox>(window, "GroupBox1")->palette().color(QPalette::Window),
+              QColor(192, 192, 192));
+    EXPECT_EQ(Find<QPushButton>(window, "Button1")->text(), "入力終了（送信）");
+    EXPECT_EQ(Find<QPushButton>(window, "Button1")->font().pixelSize(), 19);
+    EXPECT_TRUE(Find<QPushButton>(window, "Button1")->font().bold());
+    EXPECT_EQ(Find<QLabel>(window, "Label1")->font().pixelSize(), 27);
+    EXPECT_EQ(Find<QLabel>(window, "lblTitle01")->font().pixelSize(), 15);
+
+    // Labels size themselves to their captions: only their corner is fixed.
+    const std::pair<const char*, QPoint> labelCorners[] = {
+        {"Label1", QPoint(16, 8)}, {"Label2", QPoint(16, 48)}, {"Label3", QPoint(24, 72)}};
+    for (const auto& [name, corner] : labelCorners) {
+        EXPECT_EQ(Find<QLabel>(window, name)->pos(), corner) << name;
+    }
+    const std::pair<const char*, QRect> geometries[] = {
+        {"Button1", QRect(800, 40, 177, 41)},
+        {"GroupBox1", QRect(8, 112, 481, 129)},
+        {"GroupBox4", QRect(8, 544, 481, 129)},
+        {"GroupBox6", QRect(504, 256, 481, 129)},
+        {"GroupBox8", QRect(504, 544, 481, 129)},
+        {"GroupBox9", QRect(8, 688, 481, 113)},
+        {"GroupBox10", QRect(504, 688, 481, 113)},
+        {"lblTitle01", QRect(8, 0, 465, 33)},
+        {"Lbl1", QRect(8, 40, 75, 15)},
+        {"RadioGroup1", QRect(88, 32, 385, 89)},
+        {"CheckListBox2", QRect(88, 40, 385, 81)},
+        {"Memo3", QRect(88, 40, 385, 81)},
+        {"Lbl9", QRect(8, 32, 75, 15)},
+        {"RadioGroup10", QRect(88, 16, 385, 89)},
+        {"CheckListBox9", QRect(88, 24, 385, 81)},
+        {"Edit10", QRect(88, 32, 385, 23)},
+    };
+    for (const auto& [name, expected] : geometries) {
+        EXPECT_EQ(Find<QWidget>(window, name)->geometry(), expected) << name;
+    }
+    // The name field keeps its size and moves right of a prompt too long for its place.
+    const QLabel* prompt = Find<QLabel>(window, "Label3");
+    EXPECT_EQ(prompt->text(), "出席番号と名前");
+    EXPECT_GT(prompt->x() + prompt->width(), 64);
+    EXPECT_EQ(Find<QWidget>(window, "Ename")->geometry(),
+              QRect(prompt->x() + prompt->width() + 8, 72, 217, 23));
+
+    EXPECT_EQ(window.QuestionKinds(), (QuestionKindTable{None, R, C, T, R, None, None, None, None,
+                                                         None, None, None, None}));
+    EXPECT_EQ(Find<QLabel>(window, "Label1")->text(), "クラスの生活アンケート");
+    EXPECT_EQ(Find<QLabel>(window, "Label2")->text(), "あてはまるものを選んでください。");
+    EXPECT_EQ(Find<QLabel>(window, "Label3")->text(), "出席番号と名前");
+    EXPECT_TRUE(Find<QLineEdit>(window, "Ename")->isVisible());
+    EXPECT_EQ(Find<QLabel>(window, "lblTitle02")->text(), "好きな教科はどれですか。（いくつでも）");
+
+    // One input control per shown box, the one of the question's kind.
+    const std::pair<int, const char*> shownControls[] = {
+        {1, "RadioGroup1"}, {2, "CheckListBox2"}, {3, "Memo3"}, {4, "RadioGroup4"}};
+    for (const auto& [question, control] : shownControls) {
+        const QString q = QString::number(question);
+        EXPECT_TRUE(Find<QGroupBox>(window, "GroupBox" + q)->isVisible()) << question;
+        int visible = 0;
+        for (const QString& name : {"RadioGroup" + q, "CheckListBox" + q, "Memo" + q}) {
+            visible += Find<QWidget>(window, name)->isVisible() ? 1 : 0;
+        }
+        EXPECT_EQ(visible, 1) << question;
+        EXPECT_TRUE(Find<QWidget>(window, control)->isVisible()) << control;
+    }
+    for (int question = 5; question <= 10; ++question) {
+        EXPECT_FALSE(Find<QGroupBox>(window, QString("GroupBox%1").arg(question))->isVisible());
+    }
+    EXPECT_EQ(Find<QLabel>(window, "Lbl1")->text(), "一つ選択");
+    EXPECT_EQ(Find<QLabel>(window, "Lbl2")->text(), "複数選択可");
+    EXPECT_EQ(Find<QLabel>(window, "Lbl3")->text(), "ここに入力");
+    EXPECT_EQ(RadioTexts(window, "RadioGroup1"), QStringList({"はい", "ときどき", "いいえ"}));
+    EXPECT_EQ(ListTexts(window, "CheckListBox2"),
+              QStringList({"国語", "算数", "理科", "社会", "体育"}));
+    EXPECT_EQ(Find<QPlainTextEdit>(window, "Memo3")->toPlainText(), "");
+    EXPECT_EQ(Find<QPlainTextEdit>(window, "Memo4")->toPlainText(), "Memo01");
+
+    EXPECT_FALSE(window.findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(window.findChild<QScrollArea*>()->horizontalScrollBar()->isVisible());
+}
+
+TEST_F(AnswerWindowTest, TenQuestionsFillAFifthRowReachedByScrolling) {
+    WriteTenQuestions();
+    const TForm1& window = Open();
+
+    EXPECT_TRUE(messages.Shown.empty());
+    EXPECT_EQ(window.QuestionKinds(),
+              (QuestionKindTable{None, R, C, T, T, R, C, T, R, T, R, None, None}));
+    EXPECT_EQ(Find<QLabel>(window, "Label3")->text(), "");
+    EXPECT_FALSE(Find<QLineEdit>(window, "Ename")->isVisible());
+
+    // Seven choice lines give five buttons; a marker right after a marker gives none.
+    EXPECT_EQ(RadioTexts(window, "RadioGroup1"), QStringList({"あ", "い", "う", "え", "お"}));
+    EXPECT_TRUE(Find<QGroupBox>(window, "GroupBox8")->isVisible());
+    EXPECT_EQ(RadioTexts(window, "RadioGroup8"), QStringList());
+    EXPECT_EQ(ListTexts(window, "CheckListBox2"), QStringList({"A&B", "二"}));
+
+    // Boxes 9 and 10 carry the question as their caption ("&" shown as written).
+    for (const char* box : {"GroupBox9", "GroupBox10"}) {
+        EXPECT_TRUE(Find<QGroupBox>(window, box)->isVisible()) << box;
+    }
+    EXPECT_EQ(Find<QGroupBox>(window, "GroupBox9")->title(), "質問九 && 自由記述");
+    EXPECT_EQ(Find<QGroupBox>(window, "GroupBox10")->title(), "質問十");
+    EXPECT_TRUE(Find<QLineEdit>(window, "Edit9")->isVisible());
+    EXPECT_EQ(Find<QLineEdit>(window, "Edit9")->text(), "");
+    EXPECT_EQ(Find<QLineEdit>(window, "Edit10")->text(), "Edit1");
+    EXPECT_TRUE(Find<QGroupBox>(window, "RadioGroup10")->isVisible());
+
+    const auto* scrollArea = window.findChild<QScrollArea*>();
+    // The window widens by the scroll bar, so the bar covers nothing of the right column.
+    EXPECT_EQ(window.size(), QSize(988 + scrollArea->verticalScrollBar()->width(), 679));
+    EXPECT_EQ(scrollArea->viewport()->width(), 988);
+    EXPECT_EQ(scrollArea->widget()->height(), 688 + 113 + 8);
+    EXPECT_TRUE(scrollArea->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(scrollArea->horizontalScrollBar()->isVisible());
+}
+
+TEST_F(AnswerWindowTest, TabRunsThroughTheBoxesWithTheButtonAfterTheFifth) {
+    WriteTenQuestions();
+    TForm1& window = Open();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // Tab enters a radio group once, at one button; the arrow keys move within it.
+    QStringList stops;
+    for (int i = 0; i < 11; ++i) {
+        const QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        const auto* button = qobject_cast<const QRadioButton*>(focus);
+        stops << (button != nullptr ? button->parentWidget()->objectName() + ":" + button->text()
+                                    : focus->objectName());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+
+    EXPECT_EQ(stops, QStringList({"RadioGroup1:あ", "CheckListBox2", "Memo3", "Memo4",
+                                  "RadioGroup5:はい", "Button1", "CheckListBox6", "Memo7", "Edit9",
+                                  "RadioGroup10:はい", "RadioGroup1:あ"}));
+}
+
+TEST_F(AnswerWindowTest, SendWritesTheAnswersOfEveryKind) {
+    WriteDefinition(
+        "校外学習アンケート\n来週の校外学習についての質問です。\n氏名\n"
+        "[R]行き先はどこがよいですか\n動物園\n水族館\n博物館\n"
+        "[C]持って行きたいものを選んでください\n水筒\nカメラ\nおやつ\n雨具\n"
+        "[T]感想を書いてください\n");
+    const TForm1& window = Open();
+
+    // A character code page 932 cannot hold is written as "?".
+    Find<QLineEdit>(window, "Ename")->setText("1年2組5番\u00e9");
+    Choose(RadioButton(window, "RadioGroup1", 1));
+    auto* list = Find<QListWidget>(window, "CheckListBox2");
+    list->item(0)->setCheckState(Qt::Checked);
+    list->item(3)->setCheckState(Qt::Checked);
+    auto* memo = Find<QPlainTextEdit>(window, "Memo3");
+    memo->insertPlainText("楽しみです。");
+    QTest::keyClick(memo, Qt::Key_Return);
+    memo->insertPlainText("晴れるといいな。");
+    ASSERT_EQ(memo->blockCount(), 2);
+    Press(window);
+
+    EXPECT_EQ(AnswerFileBytes(), ThisComputersFile("1年2組5番?\n"
+                                                   "[Q1R]\n0\n1\n0\n"
+                                                   "[Q2C]\n1\n0\n0\n1\n"
+                                                   "[Q3T]\n楽しみです。晴れるといいな。\n"
+                                                   "[END]\n"));
+    ExpectMessages({Sent});
+    // The answers stay on screen.
+    EXPECT_EQ(RadioTexts(window, "RadioGroup1"), QStringList({"動物園", "水族館*", "博物館"}));
+    EXPECT_EQ(memo->toPlainText(), "楽しみです。\n晴れるといいな。");
+
+    // A second press replaces the file with the answers as they are then.
+    Choose(RadioButton(window, "RadioGroup1", 2));
+    list->item(0)->setCheckState(Qt::Unchecked);
+    memo->setPlainText("a\nb\nc");
+    Find<QLineEdit>(window, "Ename")->clear();
+    Press(window);
+
+    EXPECT_EQ(AnswerFileBytes(), ThisComputersFile("\n"
+                                                   "[Q1R]\n0\n0\n1\n"
+                                                   "[Q2C]\n0\n0\n0\n1\n"
+                                                   "[Q3T]\nabc\n"
+                                                   "[END]\n"));
+    ExpectMessages({Sent, Sent});
+}
+
+TEST_F(AnswerWindowTest, SendWritesOnlyDefinedQuestionsAndAnEmptyLineForAHiddenName) {
+    WriteTenQuestions();
+    const TForm1& window = Open();
+    Choose(RadioButton(window, "RadioGroup5", 1));
+    Find<QListWidget>(window, "CheckListBox6")->item(0)->setCheckState(Qt::Checked);
+    // A pasted line break would split the answer line: the parts are joined.
+    Find<QLineEdit>(window, "Edit9")->setText("九の\n答え");
+    Press(window);
+
+    EXPECT_EQ(AnswerFileBytes(), ThisComputersFile("\n"
+                                                   "[Q1R]\n0\n0\n0\n0\n0\n"
+                                                   "[Q2C]\n0\n0\n"
+                                                   "[Q3T]\n\n"
+                                                   "[Q4T]\n\n"
+                                                   "[Q5R]\n0\n1\n"
+                                                   "[Q6C]\n1\n"
+                                                   "[Q7T]\n\n"
+                                                   "[Q8R]\n"
+                                                   "[Q9T]\n九の答え\n"
+                                                   "[Q10R]\n0\n0\n"
+                                                   "[END]\n"));
+    ExpectMessages({Sent});
+}
+
+TEST_F(AnswerWindowTest, ReadOnlyAnswerFileIsReportedAndKept) {
+    WriteClassroomExample();
+    const std::string fileName = questionnaire::AnswerFileName(questionnaire::ComputerName());
+    test_support::WriteBytes(fileName, "old answers\r\n");
+    test_support::MakeReadOnly(fileName);
+    const TForm1& window = Open();
+    Press(window);
+
+    ExpectMessages({{ShownMessage::Kind::Error, "ファイルへのアクセスが拒否されました."}});
+    EXPECT_EQ(ReadBytes(fileName), "old answers\r\n");
+}
+
+TEST_F(AnswerWindowTest, MissingDefinitionLeavesTheDesignedWindowThatStillSends) {
+    const TForm1& window = Open();
+    ExpectMessages({{ShownMessage::Kind::Error, "ファイルが見つかりません."}});
+
+    EXPECT_EQ(Find<QLabel>(window, "Label1")->text(), "Label1");
+    EXPECT_EQ(Find<QLabel>(window, "Label2")->text(), "このアンケートの説明");
+    EXPECT_EQ(Find<QLabel>(window, "Label3")->text(), "氏名");
+    EXPECT_FALSE(Find<QLineEdit>(window, "Ename")->isHidden());
+    for (int question = 1; question <= 10; ++question) {
+        EXPECT_TRUE(Find<QGroupBox>(window, QString("GroupBox%1").arg(question))->isHidden());
+    }
+    EXPECT_EQ(window.QuestionKinds(), QuestionKindTable{});
+
+    Find<QLineEdit>(window, "Ename")->setText("山田");
+    Press(window);
+    EXPECT_EQ(AnswerFileBytes(), ThisComputersFile("山田\n[END]\n"));
+    ExpectMessages({{ShownMessage::Kind::Error, "ファイルが見つかりません."}, Sent});
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+#include "tally/core/tally_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "questionnaire/definition.h"
+#include "questionnaire/errors.h"
+#include "questionnaire/platform/platform.h"
+#include "recording_display.h"
+#include "support/test_support.h"
+#include "tally/core/result_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tally_test::RecordingDisplay;
+using tally_test::RunStart;
+using test_support::Sjis;
+
+std::string CrLfLines(std::initializer_list<const char*> utf8Lines) {
+    std::string bytes;
+    for (const char* line : utf8Lines) {
+        bytes += Sjis(line) + "\r\n";
+    }
+    return bytes;
+}
+
+void WriteAnswerFile(const std::string& name, std::initializer_list<const char*> utf8Lines) {
+    test_support::WriteBytes(name, CrLfLines(utf8Lines));
+}
+
+std::string ResultFile() {
+    return questionnaire::platform::ReadWholeFile(tally::ResultFileName());
+}
+
+std::vector<std::string> Concat(std::vector<std::string> first,
+                                const std::vector<std::string>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// The questionnaire of three questions the result file's columns are made from.
+tally::TallyTables SeasonTables() {
+    tally::TallyTables tables;
+    tally::FillFromDefinition(tables, questionnaire::ParseQuestionnaireDefinition(CrLfLines({
+                                          "季節のアンケート",
+                                          "答えてください",
+                                          "名前",
+                                          "[R]好きな季節は？",
+                                          "春",
+                                          "夏",
+                                          "秋",
+                                          "[C]使う道具は？",
+                                          "鉛筆",
+                                          "消しゴム",
+                                          "[T]感想",
+                                      })));
+    return tables;
+}
+
+const std::string kHeadingRows = CrLfLines({
+    "質問,,好きな季節は？,,,使う道具は？,,感想,",
+    "コンピュータ名,氏名等,春,夏,秋,鉛筆,消しゴム,,",
+});
+
+void WriteWorkedExampleFiles() {
+    // Written out of order: the listing, not the folder, decides the order.
+    WriteAnswerFile("PC02.ans", {"PC02", "2番", "[Q1R]", "1", "0", "0", "[Q2C]", "0", "1", "[Q3T]",
+                                 "また、やりたい", "[END]"});
+    WriteAnswerFile("PC01.ans", {"PC01", "1番", "[Q1R]", "0", "1", "0", "[Q2C]", "1", "1", "[Q3T]",
+                                 "楽しかった", "[END]"});
+}
+
+const std::vector<std::string> kWorkedExampleCalls =
+    Concat(RunStart(), {
+                           "count 2",
+                           RecordingDisplay::Refresh(1, {0, 1, 0, 0, 0}),
+                           RecordingDisplay::Refresh(2, {1, 1, 0, 0, 0}),
+                           RecordingDisplay::FreeText(3, "楽しかった"),
+                           RecordingDisplay::Refresh(1, {1, 1, 0, 0, 0}),
+                           RecordingDisplay::Refresh(2, {1, 2, 0, 0, 0}),
+                           RecordingDisplay::FreeText(3, "また、やりたい"),
+                       });
+
+TEST(TallyRun, WorkedExample) {
+    test_support::TemporaryWorkingFolder folder;
+    WriteWorkedExampleFiles();
+    tally::TallyTables tables = SeasonTables();
+    RecordingDisplay display;
+
+    EXPECT_EQ(tally::RunTally(tables, display), 2u);
+
+    EXPECT_EQ(display.Calls, kWorkedExampleCalls);
+    EXPECT_EQ(ResultFile(), kHeadingRows + CrLfLines({
+                                               "PC01,1番,0,1,0,1,1,楽しかった,",
+                                               "PC02,2番,1,0,0,0,1,また、やりたい,",
+                                           }));
+}
+
+TEST(TallyRun, EmptyFolderCountsNobodyAndWritesTheHeadings) {
+    test_support::TemporaryWorkingFolder folder;
+    test_support::WriteBytes("data.txt", "x");
+    tally::TallyTables tables = SeasonTables();
+    RecordingDisplay display;
+
+    EXPECT_EQ(tally::RunTally(tables, display), 0u);
+
+    EXPECT_EQ(display.Calls, Concat(RunStart(), {"count 0"}));
+    EXPECT_EQ(ResultFile(), kHeadingRows);
+}
+
+TEST(TallyRun, EveryRunStartsFromNothing) {
+    test_support::TemporaryWorkingFolder folder;
+    WriteWorkedExampleFiles();
+    tally::TallyTables tables = SeasonTables();
+    RecordingDisplay first;
+    tally::RunTally(tables, first);
+    const std::string firstResult = ResultFile();
+
+    // Unchanged folder: the same calls and the same file, nothing carried over.
+    RecordingDisplay again;
+    tally::RunTally(tables, again);
+    EXPECT_EQ(again.Calls, kWorkedExampleCalls);
+    EXPECT_EQ(ResultFile(), firstResult);
+
+    // PC01 now answers nothing: its row is empty past the names, and question 1's bars go
+    // back to zero before PC02 is counted.
+    WriteAnswerFile("PC01.ans", {"PC01", "", "[END]"});
+    RecordingDisplay fewer;
+    tally::RunTally(tables, fewer);
+    EXPECT_EQ(fewer.Calls, Concat(RunStart(), {
+                                                  "count 2",
+                                                  RecordingDisplay::Refresh(1, {1, 0, 0, 0, 0}),
+                                                  RecordingDisplay::Refresh(2, {0, 1, 0, 0, 0}),
+                                                  RecordingDisplay::FreeText(3, "また、やりたい"),
+                                              }));
+    EXPECT_EQ(ResultFile(), kHeadingRows + CrLfLines({
+                                               "PC01,,,,,,,,",
+                                               "PC02,2番,1,0,0,0,1,また、やりたい,",
+                                           }));
+
+    // Once all answer files are gone, no row and no bar of before remains.
+    fs::remove("PC01.ans");
+    fs::remove("PC02.ans");
+    RecordingDisplay none;
+    EXPECT_EQ(tally::RunTally(tables, none), 0u);
+    EXPECT_EQ(none.Calls, Concat(RunStart(), {"count 0"}));
+    EXPECT_TRUE(tables.AnswerTable.empty());
+    EXPECT_EQ(ResultFile(), kHeadingRows);
+}
+
+TEST(TallyRun, EveryAnswerFileIsKept) {
+    test_support::TemporaryWorkingFolder folder;
+    constexpr int kFiles = 150;
+    for (int i = 1; i <= kFiles; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "PC%03d", i);
+        test_support::WriteBytes(std::string(name) + ".ans",
+                                 std::string(name) + "\r\n\r\n[Q1R]\r\n1\r\n");
+    }
+    tally::TallyTables tables = SeasonTables();
+    RecordingDisplay display;
+
+    EXPECT_EQ(tally::RunTally(tables, display), static_cast<std::size_t>(kFiles));
+
+    EXPECT_EQ(display.Calls.back(), RecordingDisplay::Refresh(1, {kFiles, 0, 0, 0, 0}));
+    const std::string result = ResultFile();
+    EXPECT_EQ(std::count(result.begin(), result.end(), '\n'), kFiles + 2);
+    EXPECT_TRUE(result.ends_with("\r\nPC150,,1,,,,,,\r\n")) << result.substr(result.size() - 40);
+}
+
+TEST(TallyRun, ANonIntegerEndsTheRunAndKeepsTheOldResultFile) {
+    test_support::TemporaryWorkingFolder folder;
+    WriteWorkedExampleFiles();
+    tally::TallyTables tables = SeasonTables();
+    RecordingDisplay first;
+    tally::RunTally(tables, first);
+    const std::string firstResult = ResultFile();
+
+    // Read between PC01 and PC02; question 1 is counted, question 2 fails on its second value.
+    WriteAnswerFile("pc01b.ans", {"PC01B", "", "[Q1R]", "1", "0", "0", "[Q2C]", "1", "abc"});
+    RecordingDisplay display;
+    try {
+        tally::RunTally(tables, display);
+        FAIL() << "no error";
+    } catch (const questionnaire::NotAnIntegerError& error) {
+        EXPECT_EQ(questionnaire::ErrorText(error), Sjis("'abc' は整数ではありません"));
+    }
+
+    EXPECT_EQ(display.Calls, Concat(RunStart(), {
+                                                    "count 3",
+                                                    RecordingDisplay::Refresh(1, {0, 1, 0, 0, 0}),
+                                                    RecordingDisplay::Refresh(2, {1, 1, 0, 0, 0}),
+                                                    RecordingDisplay::FreeText(3, "楽しかった"),
+                                                    RecordingDisplay::Refresh(1, {1, 1, 0, 0, 0}),
+                                                }));
+    EXPECT_EQ(ResultFile(), firstResult);
+}
+
+TEST(TallyRun, AFileGoneAfterTheListingEndsTheRunWithFileNotFound) {
+    test_support::TemporaryWorkingFolder folder;
+    WriteWorkedExampleFiles();
+    tally::TallyTables tables = SeasonTables();
+    RecordingDisplay display;
+    display.OnCountShown = [] { fs::remove("PC02.ans"); };
+    try {
+        tally::RunTally(tables, display);
+        FAIL() << "no error";
+    } catch (const questionnaire::IoError& error) {
+        EXPECT_EQ(error.SystemCode(), 2);
+    }
+    // PC01 was counted before the failure; no result file was written.
+    EXPECT_EQ(display.Calls.back(), RecordingDisplay::FreeText(3, "楽しかった"));
+    EXPECT_FALSE(fs::exists(fs::path(tally::ResultFileName())));
+}
+
+TEST(TallyRun, AReadOnlyResultFileIsRefusedAndKept) {
+    test_support::TemporaryWorkingFolder folder;
+    WriteWorkedExampleFiles();
+    tally::TallyTables tables = SeasonTables();
+    RecordingDisplay first;
+    tally::RunTally(tables, first);
+    const std::string firstResult = ResultFile();
+    test_support::MakeReadOnly(tally::ResultFileName());
+
+    fs::remove("PC02.ans");
+    RecordingDisplay display;
+    try {
+        tally::RunTally(tables, display);
+        FAIL() << "no error";
+    } catch (const questionnaire::IoError& error) {
+        EXPECT_EQ(error.SystemCode(), 5);
+    }
+    // The list view shows the new totals all the same.
+    EXPECT_EQ(display.Calls.back(), RecordingDisplay::FreeText(3, "楽しかった"));
+    EXPECT_EQ(ResultFile(), firstResult);
+}
+
+TEST(TallyRun, AFullDiskKeepsTheOldResultFile) {
+    test_support::SmallDiskWorkingFolder disk(256 * 1024);
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << disk.SkipReason();
+    }
+    WriteWorkedExampleFiles();
+    tally::TallyTables tables = SeasonTables();
+    RecordingDisplay first;
+    tally::RunTally(tables, first);
+    const std::string firstResult = ResultFile();
+
+    fs::remove("PC02.ans");
+    disk.FillUp();
+    RecordingDisplay display;
+    try {
+        tally::RunTally(tables, display);
+        FAIL() << "no error";
+    } catch (const questionnaire::IoError& error) {
+        EXPECT_EQ(error.SystemCode(), 112);
+    }
+    EXPECT_EQ(ResultFile(), firstResult);
+}
+
+}  // namespace
