@@ -1,15 +1,12 @@
 #include "answer_sheet.h"
 
+#include "cp932.h"
 #include "platform/platform.h"
 #include "text_file.h"
 
 namespace questionnaire {
 
 namespace {
-
-bool IsCp932LeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
 
 bool IsForbiddenInFileName(unsigned char byte) {
     static constexpr std::string_view kForbidden = "/\\:*?\"<>|";

@@ -1,6 +1,6 @@
 // The thin layer over the operating system. One POSIX and one Win32 side.
-// Texts are CP932 bytes; file names are the system's own narrow names
-// (the ANSI code page on Windows, the file system's bytes on POSIX).
+// Texts are CP932 bytes; file names are narrow names: CP932 on Windows (passed to the wide
+// calls), the file system's own bytes on POSIX (UTF-8 by convention).
 // Every failure is thrown as IoError with the Windows-numbered system error code.
 #pragma once
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <random>
 
+#include "../cp932.h"
 #include "../errors.h"
 #include "platform.h"
 #include "temporary_files.h"
@@ -115,24 +116,6 @@ std::size_t Utf8CharacterLength(std::string_view text) {
     if (lead >= 0xC0)
         return 2;
     return 1;
-}
-
-bool IsCp932LeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-// The longest prefix of a CP932 text of at most maxBytes that does not split a character.
-std::string_view Cp932Prefix(std::string_view text, std::size_t maxBytes) {
-    std::size_t end = 0;
-    while (end < text.size()) {
-        const std::size_t length =
-            IsCp932LeadByte(static_cast<unsigned char>(text[end])) && end + 1 < text.size() ? 2 : 1;
-        if (end + length > maxBytes) {
-            break;
-        }
-        end += length;
-    }
-    return text.substr(0, end);
 }
 
 std::string UniqueTemporaryName(const std::string& fileName) {

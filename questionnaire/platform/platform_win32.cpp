@@ -1,5 +1,6 @@
-// Win32 side of the platform layer. File names are ANSI-code-page names (the *A calls),
-// as on the Japanese Windows systems the programs are made for.
+// Win32 side of the platform layer. File names are code page 932 texts, as on the Japanese
+// Windows systems the programs are made for; they reach the system through the wide calls,
+// so the programs behave the same whatever the system's ANSI code page is (UTF-8 included).
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <random>
 
+#include "../cp932.h"
 #include "../errors.h"
 #include "platform.h"
 #include "temporary_files.h"
@@ -17,6 +19,7 @@ namespace questionnaire::platform {
 namespace {
 
 constexpr UINT kCodePage932 = 932;
+constexpr std::size_t kComputerNameMaxBytes = 15;
 
 [[noreturn]] void ThrowLastError() {
     throw IoError(static_cast<int>(::GetLastError()));
@@ -86,6 +89,10 @@ std::string FromWide(std::wstring_view wideText, UINT codePage) {
     return text;
 }
 
+std::wstring WideName(const std::string& fileName) {
+    return ToWide(fileName, kCodePage932);
+}
+
 std::string UniqueTemporaryName(const std::string& fileName) {
     static std::mt19937_64 generator{std::random_device{}() ^
                                      (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32)};
@@ -107,7 +114,7 @@ void RemoveLeftoverTemporaryFiles(const std::string& fileName) {
     for (const FolderEntry& entry : ListWorkingFolder()) {
         const auto owner = TemporaryFileOwner(entry.Name, fileName);
         if (owner && entry.IsPlainFile && ProcessIsGone(*owner)) {
-            ::DeleteFileA(entry.Name.c_str());
+            ::DeleteFileW(WideName(entry.Name).c_str());
         }
     }
 }
@@ -119,12 +126,13 @@ int WindowsCodeFromErrno(int errnoValue) {
 }
 
 std::string ComputerName() {
-    char buffer[16] = {};
-    DWORD size = sizeof buffer;
-    if (!::GetComputerNameA(buffer, &size)) {
+    wchar_t buffer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    if (!::GetComputerNameW(buffer, &size)) {
         return {};
     }
-    return std::string(buffer);
+    const std::string name = FromWide(std::wstring_view(buffer, size), kCodePage932);
+    return std::string(Cp932Prefix(name, kComputerNameMaxBytes));
 }
 
 std::string FileNameFromText(std::string_view text) {
@@ -132,7 +140,7 @@ std::string FileNameFromText(std::string_view text) {
 }
 
 std::string ReadWholeFile(const std::string& fileName) {
-    FileHandle file(::CreateFileA(fileName.c_str(), GENERIC_READ,
+    FileHandle file(::CreateFileW(WideName(fileName).c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.IsOpen()) {
@@ -158,7 +166,7 @@ std::string ReadWholeFile(const std::string& fileName) {
 }
 
 bool IsReadOnlyFile(const std::string& fileName) {
-    const DWORD attributes = ::GetFileAttributesA(fileName.c_str());
+    const DWORD attributes = ::GetFileAttributesW(WideName(fileName).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
            (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
@@ -169,8 +177,8 @@ void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes) 
     }
     RemoveLeftoverTemporaryFiles(fileName);
     const std::string temporaryName = UniqueTemporaryName(fileName);
-    FileHandle file(::CreateFileA(temporaryName.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(::CreateFileW(WideName(temporaryName).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsOpen()) {
         ThrowLastError();
     }
@@ -193,7 +201,7 @@ void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes) 
         // A reader that has the target open with delete sharing does not block the replace;
         // other sharing conflicts are short-lived, so the replace is retried for about two seconds.
         for (int attempt = 0;; ++attempt) {
-            if (::MoveFileExA(temporaryName.c_str(), fileName.c_str(),
+            if (::MoveFileExW(WideName(temporaryName).c_str(), WideName(fileName).c_str(),
                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
                 return;
             }
@@ -207,30 +215,42 @@ void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes) 
             ::Sleep(50);
         }
     }
-    ::DeleteFileA(temporaryName.c_str());
+    ::DeleteFileW(WideName(temporaryName).c_str());
     throw IoError(static_cast<int>(failure));
 }
 
 bool DeleteWritableFile(const std::string& fileName) {
-    return ::DeleteFileA(fileName.c_str()) != FALSE;
+    return ::DeleteFileW(WideName(fileName).c_str()) != FALSE;
 }
 
 std::vector<FolderEntry> ListWorkingFolder() {
     std::vector<FolderEntry> entries;
-    WIN32_FIND_DATAA found{};
-    const HANDLE search = ::FindFirstFileA("*", &found);
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW(L"*", &found);
     if (search == INVALID_HANDLE_VALUE) {
         return entries;
     }
     do {
-        const std::string_view name(found.cFileName);
-        if (name == "." || name == "..") {
+        const std::wstring_view wideName(found.cFileName);
+        if (wideName == L"." || wideName == L"..") {
             continue;
         }
+        // A name code page 932 cannot hold could not be opened again by its text; no program
+        // of the system writes such a name, so it is not listed.
+        BOOL lossy = FALSE;
+        const int length =
+            ::WideCharToMultiByte(kCodePage932, 0, wideName.data(),
+                                  static_cast<int>(wideName.size()), nullptr, 0, nullptr, &lossy);
+        if (lossy || length <= 0) {
+            continue;
+        }
+        std::string name(static_cast<std::size_t>(length), '\0');
+        ::WideCharToMultiByte(kCodePage932, 0, wideName.data(), static_cast<int>(wideName.size()),
+                              name.data(), length, nullptr, nullptr);
         const DWORD attributes = found.dwFileAttributes;
-        entries.push_back({std::string(name), (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0,
+        entries.push_back({std::move(name), (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0,
                            (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0});
-    } while (::FindNextFileA(search, &found));
+    } while (::FindNextFileW(search, &found));
     ::FindClose(search);
     return entries;
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <thread>
 
 #include "questionnaire/errors.h"
 #include "questionnaire/platform/temporary_files.h"
@@ -180,14 +181,20 @@ int ReplaceFailureCode(const std::string& name, std::string_view bytes) {
     return 0;
 }
 
-TEST(WindowsPlatform, ReplaceSucceedsWhileTheTallyReadsTheFile) {
+TEST(WindowsPlatform, ReplaceWaitsOutAShortReadByTheTally) {
     test_support::TemporaryWorkingFolder folder;
     platform::ReplaceFileAtomically("PC-01.ans", "old");
-    // Readers open with read and delete sharing, as ReadWholeFile does.
+    // Readers open with read and delete sharing, as ReadWholeFile does; the tally holds a
+    // file only for the moment it reads it, and the replace retries meanwhile.
     const HANDLE reader = OpenForReading("PC-01.ans", FILE_SHARE_READ | FILE_SHARE_DELETE);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(ReplaceFailureCode("PC-01.ans", "new"), 0);
-    ::CloseHandle(reader);
+    std::thread closeSoon([reader] {
+        ::Sleep(300);
+        ::CloseHandle(reader);
+    });
+    const int code = ReplaceFailureCode("PC-01.ans", "new");
+    closeSoon.join();
+    EXPECT_EQ(code, 0);
     EXPECT_EQ(platform::ReadWholeFile("PC-01.ans"), "new");
 }
 

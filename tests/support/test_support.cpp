@@ -22,6 +22,15 @@ std::string Sjis(std::string_view utf8) {
     return questionnaire::platform::Utf8ToCp932(utf8);
 }
 
+fs::path FilePath(std::string_view platformName) {
+#ifdef _WIN32
+    const std::string utf8 = questionnaire::platform::Cp932ToUtf8(platformName);
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+#else
+    return fs::path(platformName);
+#endif
+}
+
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {

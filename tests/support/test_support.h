@@ -10,6 +10,10 @@ namespace test_support {
 // CP932 bytes of a UTF-8 literal, so tests can write Japanese texts as they read.
 std::string Sjis(std::string_view utf8);
 
+// The path of a file the platform layer names (CP932 on Windows, the file system's bytes on
+// POSIX), independent of the system's ANSI code page.
+std::filesystem::path FilePath(std::string_view platformName);
+
 // Reads and writes files byte for byte (relative names are in the working folder).
 std::string ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, std::string_view bytes);

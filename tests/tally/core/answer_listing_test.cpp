@@ -23,7 +23,7 @@ class AnswerListing : public ::testing::Test {
                                  "x.ans.bak", "x.answer", "x.tmp", "ans", "data.txt"}) {
             test_support::WriteBytes(name, "x");
         }
-        test_support::WriteBytes(tally::ResultFileName(), "x");
+        test_support::WriteBytes(test_support::FilePath(tally::ResultFileName()), "x");
         test_support::MakeReadOnly("ro.ans");
         fs::create_directory("dir.ans");
         test_support::WriteBytes("dir.ans/inner.ans", "x");

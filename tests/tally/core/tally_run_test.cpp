@@ -216,7 +216,7 @@ TEST(TallyRun, AFileGoneAfterTheListingEndsTheRunWithFileNotFound) {
     }
     // PC01 was counted before the failure; no result file was written.
     EXPECT_EQ(display.Calls.back(), RecordingDisplay::FreeText(3, "楽しかった"));
-    EXPECT_FALSE(fs::exists(fs::path(tally::ResultFileName())));
+    EXPECT_FALSE(fs::exists(test_support::FilePath(tally::ResultFileName())));
 }
 
 TEST(TallyRun, AReadOnlyResultFileIsRefusedAndKept) {
@@ -226,7 +226,7 @@ TEST(TallyRun, AReadOnlyResultFileIsRefusedAndKept) {
     RecordingDisplay first;
     tally::RunTally(tables, first);
     const std::string firstResult = ResultFile();
-    test_support::MakeReadOnly(tally::ResultFileName());
+    test_support::MakeReadOnly(test_support::FilePath(tally::ResultFileName()));
 
     fs::remove("PC02.ans");
     RecordingDisplay display;
