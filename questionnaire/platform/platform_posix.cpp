@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 #include "../cp932.h"
@@ -125,13 +126,26 @@ std::string UniqueTemporaryName(const std::string& fileName) {
 }
 
 // Removes the temporary files of this target whose writer no longer runs (killed part-way).
+// Looks at names only, so a folder of thousands of answer files costs one quick pass.
 void RemoveLeftoverTemporaryFiles(const std::string& fileName) {
-    for (const FolderEntry& entry : ListWorkingFolder()) {
-        const auto owner = TemporaryFileOwner(entry.Name, fileName);
-        if (owner && entry.IsPlainFile && ::kill(static_cast<pid_t>(*owner), 0) != 0 &&
-            errno == ESRCH) {
-            ::unlink(entry.Name.c_str());
+    DIR* folder = ::opendir(".");
+    if (folder == nullptr) {
+        return;
+    }
+    const std::string prefix = "." + fileName + ".";
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) {
+            continue;
         }
+        const auto owner = TemporaryFileOwner(entry->d_name, fileName);
+        if (owner && ::kill(static_cast<pid_t>(*owner), 0) != 0 && errno == ESRCH) {
+            leftovers.emplace_back(entry->d_name);
+        }
+    }
+    ::closedir(folder);
+    for (const std::string& name : leftovers) {
+        ::unlink(name.c_str());
     }
 }
 
@@ -196,10 +210,6 @@ std::string ReadWholeFile(const std::string& fileName) {
         ThrowLastError();
     }
     std::string content;
-    struct stat status {};
-    if (::fstat(file.Get(), &status) == 0 && status.st_size > 0) {
-        content.reserve(static_cast<std::size_t>(status.st_size));
-    }
     char buffer[65536];
     for (;;) {
         const ssize_t count = ::read(file.Get(), buffer, sizeof buffer);

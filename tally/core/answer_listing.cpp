@@ -27,35 +27,38 @@ bool HasAnswerExtension(std::string_view name) {
     });
 }
 
-// Case ignored first; the raw bytes decide between names that differ only in case, so two
-// listings of the same folder always come out in the same order.
-bool ListedBefore(const std::string& a, const std::string& b) {
-    const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const unsigned char x = FoldAsciiCase(static_cast<unsigned char>(a[i]));
-        const unsigned char y = FoldAsciiCase(static_cast<unsigned char>(b[i]));
-        if (x != y) {
-            return x < y;
-        }
+std::string FoldedName(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) {
+        c = static_cast<char>(FoldAsciiCase(static_cast<unsigned char>(c)));
     }
-    if (a.size() != b.size()) {
-        return a.size() < b.size();
-    }
-    return a < b;
+    return folded;
 }
 
 }  // namespace
 
 std::vector<std::string> ListAnswerFiles() {
-    std::vector<platform::FolderEntry> entries = platform::ListWorkingFolder();
-    std::vector<std::string> names;
-    names.reserve(entries.size());
-    for (auto& entry : entries) {
+    // Case ignored first; the raw bytes decide between names that differ only in case, so two
+    // listings of the same folder always come out in the same order. Each name is folded once.
+    struct Listed {
+        std::string Key;
+        std::string Name;
+        bool operator<(const Listed& other) const {
+            return Key != other.Key ? Key < other.Key : Name < other.Name;
+        }
+    };
+    std::vector<Listed> listed;
+    for (auto& entry : platform::ListWorkingFolder()) {
         if (entry.IsPlainFile && !entry.IsHiddenOrSystem && HasAnswerExtension(entry.Name)) {
-            names.push_back(std::move(entry.Name));
+            listed.push_back({FoldedName(entry.Name), std::move(entry.Name)});
         }
     }
-    std::sort(names.begin(), names.end(), ListedBefore);
+    std::sort(listed.begin(), listed.end());
+    std::vector<std::string> names;
+    names.reserve(listed.size());
+    for (Listed& item : listed) {
+        names.push_back(std::move(item.Name));
+    }
     return names;
 }
 
