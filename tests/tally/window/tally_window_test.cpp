@@ -1,0 +1,499 @@
+#include "tally/window/tally_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "questionnaire/platform/platform.h"
+#include "support/recording_message_boxes.h"
+#include "support/test_support.h"
+#include "tally/window/controls.h"
+
+namespace {
+
+using test_support::RecordingMessageBoxes;
+using test_support::ShownMessage;
+using test_support::Sjis;
+
+QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// CP932 lines joined with CR LF, as both programs write them.
+std::string Lines(std::initializer_list<const char*> utf8Lines) {
+    std::string bytes;
+    for (const char* line : utf8Lines) {
+        bytes += Sjis(line) + "\r\n";
+    }
+    return bytes;
+}
+
+// Four questions: single choice with three choices, multiple choice with five, free text,
+// single choice with two.
+const std::string kFourQuestions = Lines({
+    "クラスの生活アンケート",
+    "あてはまるものを選んでください。",
+    "出席番号と名前",
+    "[R]朝ごはんを毎日食べていますか。",
+    "はい",
+    "ときどき",
+    "いいえ",
+    "[C]好きな教科はどれですか。",
+    "国語",
+    "算数",
+    "理科",
+    "社会",
+    "体育",
+    "[T]学級への意見を書いてください。",
+    "[R]家で勉強する時間は？",
+    "1時間より少ない",
+    "1時間以上",
+});
+
+const std::string kFirstAnswer =
+    Lines({"PC-01", "1番 青木", "[Q1R]", "1", "0", "0", "[Q2C]", "1", "0", "1", "0", "1", "[Q3T]",
+           "席がえをしたいです。", "[Q4R]", "0", "1", "[END]"});
+const std::string kSecondAnswer =
+    Lines({"PC-02", "2番 井上", "[Q1R]", "1", "0", "0", "[Q2C]", "0", "0", "1", "0", "0", "[Q3T]",
+           "", "[Q4R]", "0", "1", "[END]"});
+
+// A definition of the given number of single-choice questions with two choices each.
+std::string ChoiceQuestions(int count) {
+    std::string bytes = Lines({"題", "説明", ""});
+    for (int question = 1; question <= count; ++question) {
+        bytes += Sjis("[R]質問" + std::to_string(question)) + "\r\n" + Lines({"はい", "いいえ"});
+    }
+    return bytes;
+}
+
+std::string ResultFileName() {
+    return questionnaire::platform::FileNameFromText(Sjis("集計結果.csv"));
+}
+
+class TallyWindow : public testing::Test {
+  protected:
+    // Writes data.txt (unless null) and opens the window on the working folder.
+    void Open(const std::string* definition) {
+        if (definition != nullptr) {
+            test_support::WriteBytes("data.txt", *definition);
+        }
+        window_ = std::make_unique<tally::TForm1>(messages_);
+        window_->show();
+    }
+
+    template <typename T = QWidget>
+    T* Get(const QString& name) const {
+        T* control = name == window_->objectName() ? qobject_cast<T*>(window_.get())
+                                                   : window_->findChild<T*>(name);
+        if (control == nullptr) {
+            throw std::runtime_error("no control " + name.toStdString());
+        }
+        return control;
+    }
+    QString Text(const QString& labelName) const { return Get<QLabel>(labelName)->text(); }
+    bool Shown(const QString& name) const { return Get(name)->isVisible(); }
+    void Click(const char* buttonName) { Get<QPushButton>(buttonName)->click(); }
+    QString SingleViewCaption() const { return Get<QGroupBox>("GroupBox11")->title(); }
+    std::vector<QString> Items(const QString& listName) const {
+        const auto* list = Get<QListWidget>(listName);
+        std::vector<QString> items;
+        for (int row = 0; row < list->count(); ++row) {
+            items.push_back(list->item(row)->text());
+        }
+        return items;
+    }
+    void PressKey(const QString& widgetName, int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(Get(widgetName), &press);
+    }
+
+    // Lets the scroll area finish laying out after a view change, as the event loop would.
+    bool VerticalScrollBarShown() const {
+        QApplication::processEvents();
+        return window_->findChild<QScrollArea*>()->verticalScrollBar()->isVisible();
+    }
+
+    test_support::TemporaryWorkingFolder folder_;
+    RecordingMessageBoxes messages_;
+    std::unique_ptr<tally::TForm1> window_;
+};
+
+TEST_F(TallyWindow, StartUpShowsEachDefinedQuestionWithItsChoices) {
+    Open(&kFourQuestions);
+
+    EXPECT_EQ(window_->objectName(), "Form1");
+    EXPECT_EQ(window_->windowTitle(), U("校内アンケート　Sumvik"));
+    EXPECT_EQ(window_->size(), QSize(994, 695));
+    EXPECT_EQ(Text("Label1"), U("クラスの生活アンケート"));
+    EXPECT_EQ(Text("Label2"), U("あてはまるものを選んでください。"));
+    EXPECT_EQ(Text("LblSum"), U("　　　　　　"));
+    for (int question = 1; question <= 10; ++question) {
+        EXPECT_EQ(Shown(QStringLiteral("GroupBox%1").arg(question)), question <= 4) << question;
+    }
+    EXPECT_EQ(Get("GroupBox5")->geometry(), QRect(504, 96, 481, 137));
+    EXPECT_EQ(Text("LblQ01"), U("朝ごはんを毎日食べていますか。"));
+    EXPECT_EQ(Text("LblQ03"), U("学級への意見を書いてください。"));
+
+    // Rows without a choice are empty; counts and bars wait for the first tally.
+    const std::vector<std::pair<const char*, const char*>> choices = {
+        {"Lbl11", "はい"}, {"Lbl13", "いいえ"},          {"Lbl14", ""},          {"Lbl15", ""},
+        {"Lbl25", "体育"}, {"Lbl41", "1時間より少ない"}, {"Lbl42", "1時間以上"}, {"Lbl43", ""},
+    };
+    for (const auto& [name, caption] : choices) {
+        EXPECT_EQ(Text(name), U(caption)) << name;
+    }
+    EXPECT_EQ(Get("Lbl21")->pos(), QPoint(8, 48));
+    EXPECT_EQ(Get("Lbln21")->geometry(), QRect(96, 48, 49, 17));
+    EXPECT_EQ(Get("Lblg21")->pos(), QPoint(144, 48));
+    EXPECT_GT(Get("Lbl12")->width(), Get("Lbl11")->width()) << "choice labels fit their text";
+    for (const char* count : {"Lbln11", "Lbln25", "Lbln41"}) {
+        EXPECT_EQ(Text(count), "") << count;
+        EXPECT_FALSE(Shown(count)) << count;
+        EXPECT_FALSE(Shown(QString(count).replace("Lbln", "Lblg"))) << count;
+    }
+    EXPECT_FALSE(Shown("ListBox1"));
+    EXPECT_TRUE(Shown("ListBox3"));
+    EXPECT_EQ(Get<QListWidget>("ListBox3")->count(), 0);
+
+    EXPECT_EQ(Get<QPushButton>("Button3")->text(), U("１問ごと拡大表示"));
+    for (const char* name : {"Button4", "Button5", "GroupBox11"}) {
+        EXPECT_FALSE(Shown(name)) << name;
+    }
+    EXPECT_EQ(window_->Tables().CurrentQuestion, 1);
+    for (int question = 5; question <= 10; ++question) {
+        EXPECT_EQ(window_->Tables().QuestionKinds[question], questionnaire::QuestionKind::None);
+    }
+    EXPECT_FALSE(VerticalScrollBarShown());
+    EXPECT_TRUE(messages_.Shown.empty());
+}
+
+TEST_F(TallyWindow, QuestionsNineAndTenHaveAFifthRowReachedByScrolling) {
+    const std::string definition = ChoiceQuestions(10);
+    Open(&definition);
+
+    EXPECT_EQ(Get("GroupBox9")->geometry(), QRect(8, 672, 481, 113));
+    EXPECT_EQ(Get("GroupBox10")->geometry(), QRect(504, 672, 481, 113));
+    EXPECT_EQ(Get<QGroupBox>("GroupBox9")->title(), U("質問9"));
+    EXPECT_EQ(Get<QGroupBox>("GroupBox10")->title(), U("質問10"));
+    EXPECT_EQ(Text("Lbl01"), U("はい"));
+    EXPECT_EQ(Get("Lbl91")->pos(), QPoint(8, 24));
+    EXPECT_EQ(Get("Lbln05")->pos(), QPoint(96, 88));
+    EXPECT_EQ(Get("ListBox9")->geometry(), QRect(8, 16, 465, 89));
+    EXPECT_EQ(window_->findChild<QLabel*>("LblQ09"), nullptr);
+    EXPECT_TRUE(VerticalScrollBarShown());
+    // The scroll bar has room of its own: the boxes keep their full width in view.
+    const auto* scrollArea = window_->findChild<QScrollArea*>();
+    EXPECT_EQ(scrollArea->viewport()->width(), 994);
+    EXPECT_EQ(window_->width(), 994 + scrollArea->verticalScrollBar()->width());
+
+    Click("Button3");
+    EXPECT_FALSE(VerticalScrollBarShown()) << "the single-question view fits the window";
+    Click("Button3");
+    EXPECT_TRUE(VerticalScrollBarShown());
+}
+
+TEST_F(TallyWindow, TallyShowsCountsBarsAnswersAndTheFileCount) {
+    Open(&kFourQuestions);
+    test_support::WriteBytes("PC-01.ans", kFirstAnswer);
+    test_support::WriteBytes("PC-02.ans", kSecondAnswer);
+
+    Click("Button1");
+
+    EXPECT_TRUE(messages_.Shown.empty());
+    EXPECT_EQ(Text("LblSum"), U("2人のデータを集計しました"));
+    // Question 2: choices 1, 3 and 5 were chosen, 2 and 4 by nobody.
+    struct Row {
+        const char* count;
+        const char* caption;  // empty: neither count nor bar is shown
+        int barWidth;
+        QColor colour;
+    };
+    const Row rows[] = {
+        {"Lbln11", "2人", 16, QColor(0, 0, 255)},
+        {"Lbln12", "", 0, {}},
+        {"Lbln13", "", 0, {}},
+        {"Lbln21", "1人", 8, QColor(0, 0, 255)},
+        {"Lbln22", "", 0, {}},
+        {"Lbln23", "2人", 16, QColor(0, 255, 0)},
+        {"Lbln24", "", 0, {}},
+        {"Lbln25", "1人", 8, QColor(0, 255, 255)},
+        {"Lbln42", "2人", 16, QColor(255, 0, 0)},
+        {"Lbln43", "", 0, {}},
+    };
+    for (const Row& row : rows) {
+        const QString bar = QString(row.count).replace("Lbln", "Lblg");
+        const bool shown = *row.caption != '\0';
+        EXPECT_EQ(Shown(row.count), shown) << row.count;
+        EXPECT_EQ(Shown(bar), shown) << row.count;
+        if (shown) {
+            EXPECT_EQ(Text(row.count), U(row.caption)) << row.count;
+            EXPECT_EQ(Get(bar)->width(), row.barWidth) << row.count;
+            EXPECT_EQ(Get(bar)->grab().toImage().pixelColor(0, 0), row.colour) << row.count;
+        }
+    }
+    EXPECT_EQ(Items("ListBox3"), (std::vector<QString>{U("席がえをしたいです。"), ""}));
+    // From the first tally on every choice label is 80 pixels wide, cut off beyond.
+    EXPECT_EQ(Get("Lbl11")->width(), 80);
+    EXPECT_EQ(Get("Lbl41")->width(), 80);
+    EXPECT_TRUE(std::filesystem::exists(ResultFileName()));
+
+    // A second run over the same folder shows the same.
+    Click("Button1");
+    EXPECT_EQ(Text("Lbln11"), U("2人"));
+    EXPECT_EQ(Items("ListBox3"), (std::vector<QString>{U("席がえをしたいです。"), ""}));
+}
+
+TEST_F(TallyWindow, BarsGrowOneCellPerRespondentAndStopAtTheBoxEdge) {
+    Open(&kFourQuestions);
+    const struct {
+        const char* total;
+        int listWidth;    // 8 per cell, at most 481 - 144
+        int singleWidth;  // 18 per cell, at most 977 - 176
+    } cases[] = {
+        {"1", 8, 18},     {"42", 336, 756},         {"43", 337, 774},
+        {"50", 337, 801}, {"2000000000", 337, 801},
+    };
+    for (const auto& tallyCase : cases) {
+        SCOPED_TRACE(tallyCase.total);
+        test_support::WriteBytes("PC-01.ans",
+                                 Lines({"PC-01", "", "[Q1R]", tallyCase.total, "0", "0"}));
+        Click("Button1");
+        EXPECT_EQ(Text("Lbln11"), QString::fromUtf8(tallyCase.total) + U("人"));
+        EXPECT_EQ(Get("Lblg11")->width(), tallyCase.listWidth);
+
+        Click("Button3");
+        EXPECT_EQ(Text("Lbln111"), QString::fromUtf8(tallyCase.total) + U("人"));
+        EXPECT_EQ(Get("Lblg111")->width(), tallyCase.singleWidth);
+        Click("Button3");
+    }
+    EXPECT_TRUE(messages_.Shown.empty());
+}
+
+TEST_F(TallyWindow, SwitchingViewsAndSteppingThroughTheQuestions) {
+    Open(&kFourQuestions);
+    test_support::WriteBytes("PC-01.ans", kFirstAnswer);
+    test_support::WriteBytes("PC-02.ans", kSecondAnswer);
+    Click("Button1");
+
+    Click("Button3");
+    EXPECT_EQ(Get<QPushButton>("Button3")->text(), U("一覧表示"));
+    for (int question = 1; question <= 10; ++question) {
+        EXPECT_FALSE(Shown(QStringLiteral("GroupBox%1").arg(question))) << question;
+    }
+    for (const char* name : {"GroupBox11", "Button4", "Button5"}) {
+        EXPECT_TRUE(Shown(name)) << name;
+    }
+    EXPECT_EQ(SingleViewCaption(), U("第1問目"));
+    EXPECT_EQ(Text("Lbl110"), U("朝ごはんを毎日食べていますか。"));
+    EXPECT_EQ(Text("Lbl111"), U("はい"));
+    EXPECT_EQ(Text("Lbln111"), U("2人"));
+    EXPECT_TRUE(Shown("Lblg111"));
+    EXPECT_EQ(Text("Lbl113"), U("いいえ"));
+    EXPECT_EQ(Text("Lbln113"), "");
+    EXPECT_FALSE(Shown("Lblg113"));
+    EXPECT_FALSE(Shown("ListBox11"));
+
+    Click("Button4");
+    EXPECT_EQ(SingleViewCaption(), U("第1問目")) << "no wrap-around at the first question";
+
+    Click("Button5");
+    Click("Button5");
+    EXPECT_EQ(SingleViewCaption(), U("第3問目"));
+    EXPECT_TRUE(Shown("ListBox11"));
+    EXPECT_EQ(Items("ListBox11"), (std::vector<QString>{U("席がえをしたいです。"), ""}));
+
+    Click("Button5");
+    EXPECT_EQ(SingleViewCaption(), U("第4問目"));
+    EXPECT_FALSE(Shown("ListBox11"));
+    EXPECT_EQ(Text("Lbl111"), U("1時間より少ない"));
+    EXPECT_EQ(Text("Lbln112"), U("2人"));
+    EXPECT_EQ(Text("Lbl113"), "");
+    EXPECT_FALSE(Shown("Lblg111"));
+    EXPECT_FALSE(Shown("Lblg113"));
+
+    Click("Button5");
+    EXPECT_EQ(SingleViewCaption(), U("第4問目")) << "次へ stays on the last defined question";
+
+    // Back in the list view only the defined questions' boxes return; the question is kept.
+    Click("Button3");
+    for (int question = 1; question <= 10; ++question) {
+        EXPECT_EQ(Shown(QStringLiteral("GroupBox%1").arg(question)), question <= 4) << question;
+    }
+    for (const char* name : {"GroupBox11", "Button4", "Button5"}) {
+        EXPECT_FALSE(Shown(name)) << name;
+    }
+    Click("Button3");
+    EXPECT_EQ(SingleViewCaption(), U("第4問目"));
+}
+
+TEST_F(TallyWindow, ArrowAndPageKeysStepOnlyInTheSingleQuestionView) {
+    Open(&kFourQuestions);
+
+    PressKey("Button1", Qt::Key_Right);
+    PressKey("Form1", Qt::Key_PageDown);
+    Click("Button3");
+    EXPECT_EQ(SingleViewCaption(), U("第1問目")) << "keys do not step in the list view";
+
+    const struct {
+        const char* focus;
+        int key;
+        const char* caption;
+    } presses[] = {
+        {"ListBox11", Qt::Key_Right, "第2問目"},    {"Button3", Qt::Key_PageDown, "第3問目"},
+        {"ListBox11", Qt::Key_PageDown, "第4問目"}, {"Form1", Qt::Key_Right, "第4問目"},
+        {"ListBox11", Qt::Key_Left, "第3問目"},     {"Button1", Qt::Key_PageUp, "第2問目"},
+        {"Form1", Qt::Key_Left, "第1問目"},         {"Button5", Qt::Key_PageUp, "第1問目"},
+    };
+    for (const auto& press : presses) {
+        PressKey(press.focus, press.key);
+        EXPECT_EQ(SingleViewCaption(), U(press.caption)) << press.focus << " " << press.key;
+    }
+}
+
+TEST_F(TallyWindow, DefinitionWithoutQuestionsShowsAnEmptyFirstQuestion) {
+    const std::string definition = Lines({"題", "説明", ""});
+    Open(&definition);
+    for (int question = 1; question <= 10; ++question) {
+        EXPECT_FALSE(Shown(QStringLiteral("GroupBox%1").arg(question))) << question;
+    }
+
+    Click("Button3");
+    Click("Button5");
+    EXPECT_EQ(SingleViewCaption(), U("第1問目"));
+    Click("Button4");
+    EXPECT_EQ(SingleViewCaption(), U("第1問目"));
+    EXPECT_EQ(Text("Lbl110"), "");
+    for (int row = 1; row <= 5; ++row) {
+        EXPECT_EQ(Text(QStringLiteral("Lbl11%1").arg(row)), "") << row;
+        EXPECT_EQ(Text(QStringLiteral("Lbln11%1").arg(row)), "") << row;
+        EXPECT_FALSE(Shown(QStringLiteral("Lblg11%1").arg(row))) << row;
+    }
+    EXPECT_FALSE(Shown("ListBox11"));
+}
+
+TEST_F(TallyWindow, TallyInTheSingleQuestionViewRefreshesIt) {
+    Open(&kFourQuestions);
+    Click("Button3");
+    EXPECT_EQ(Text("Lbl111"), U("はい"));
+    EXPECT_EQ(Text("Lbln111"), "") << "no counts before the first tally";
+    EXPECT_FALSE(Shown("Lblg111"));
+
+    test_support::WriteBytes("PC-01.ans", kFirstAnswer);
+    test_support::WriteBytes("PC-02.ans", kSecondAnswer);
+    Click("Button1");
+    EXPECT_TRUE(Shown("GroupBox11"));
+    EXPECT_EQ(Get<QPushButton>("Button3")->text(), U("一覧表示"));
+    EXPECT_EQ(Text("Lbln111"), U("2人"));
+    EXPECT_TRUE(Shown("Lblg111"));
+    EXPECT_EQ(Get("Lblg111")->width(), 36);
+
+    // Nobody chooses choice 1 any more: its count and bar go.
+    std::filesystem::remove("PC-01.ans");
+    test_support::WriteBytes("PC-02.ans", Lines({"PC-02", "", "[Q1R]", "0", "1", "0", "[END]"}));
+    Click("Button1");
+    EXPECT_EQ(Text("Lbln111"), "");
+    EXPECT_FALSE(Shown("Lblg111"));
+    EXPECT_EQ(Text("Lbln112"), U("1人"));
+    EXPECT_TRUE(Shown("Lblg112"));
+    EXPECT_TRUE(messages_.Shown.empty());
+}
+
+TEST_F(TallyWindow, FailingTallyShowsTheErrorAndKeepsThePreviousResultFile) {
+    Open(&kFourQuestions);
+    test_support::WriteBytes("PC-01.ans", kFirstAnswer);
+    Click("Button1");
+    const std::string resultFile = ResultFileName();
+    const std::string previousResult = test_support::ReadBytes(resultFile);
+
+    test_support::WriteBytes("PC-02.ans", Lines({"PC-02", "", "[Q1R]", "abc"}));
+    Click("Button1");
+    std::filesystem::remove("PC-02.ans");
+    test_support::MakeReadOnly(resultFile);
+    Click("Button1");
+
+    ASSERT_EQ(messages_.Shown.size(), 2u);
+    const QString expected[] = {U("'abc' は整数ではありません."),
+                                U("ファイルへのアクセスが拒否されました.")};
+    for (std::size_t shown = 0; shown < 2; ++shown) {
+        EXPECT_EQ(messages_.Shown[shown].BoxKind, ShownMessage::Kind::Error);
+        EXPECT_EQ(messages_.Shown[shown].Title, "Sumvik");
+        EXPECT_EQ(messages_.Shown[shown].Text, expected[shown]);
+    }
+    EXPECT_EQ(test_support::ReadBytes(resultFile), previousResult);
+    EXPECT_EQ(Text("LblSum"), U("1人のデータを集計しました"));
+    EXPECT_EQ(Text("Lbln11"), U("1人"));
+}
+
+TEST_F(TallyWindow, DeletingAsksFirstAndKeepsEverythingButTheAnswerFiles) {
+    Open(&kFourQuestions);
+    test_support::WriteBytes("PC-01.ans", kFirstAnswer);
+    test_support::WriteBytes("PC-02.ans", kSecondAnswer);
+    Click("Button1");
+    const std::string resultFile = ResultFileName();
+
+    messages_.NextConfirmation = false;
+    Click("Button2");
+    ASSERT_EQ(messages_.Shown.size(), 1u);
+    EXPECT_EQ(messages_.Shown[0].BoxKind, ShownMessage::Kind::Confirmation);
+    EXPECT_EQ(messages_.Shown[0].Title, U("確認"));
+    EXPECT_EQ(messages_.Shown[0].Text,
+              U("個人データファイルを消去しますか？\r（集計結果.csvは残します)"));
+    EXPECT_TRUE(std::filesystem::exists("PC-01.ans"));
+    EXPECT_TRUE(std::filesystem::exists("PC-02.ans"));
+
+    messages_.NextConfirmation = true;
+    Click("Button2");
+    EXPECT_EQ(messages_.Shown.size(), 2u) << "nothing is reported after deleting";
+    EXPECT_FALSE(std::filesystem::exists("PC-01.ans"));
+    EXPECT_FALSE(std::filesystem::exists("PC-02.ans"));
+    EXPECT_TRUE(std::filesystem::exists("data.txt"));
+    EXPECT_TRUE(std::filesystem::exists(resultFile));
+    EXPECT_EQ(Text("LblSum"), U("2人のデータを集計しました"));
+    EXPECT_EQ(Text("Lbln11"), U("2人"));
+    EXPECT_EQ(Items("ListBox3").size(), 2u);
+}
+
+TEST_F(TallyWindow, MissingDefinitionReportsAndOpensWithTheDesignContents) {
+    Open(nullptr);
+
+    ASSERT_EQ(messages_.Shown.size(), 1u);
+    EXPECT_EQ(messages_.Shown[0].BoxKind, ShownMessage::Kind::Error);
+    EXPECT_EQ(messages_.Shown[0].Title, "Sumvik");
+    EXPECT_EQ(messages_.Shown[0].Text, U("ファイルが見つかりません."));
+    EXPECT_EQ(Text("Label1"), "Label1");
+    EXPECT_EQ(Text("Label2"), U("このアンケートの説明"));
+    EXPECT_FALSE(Shown("GroupBox1"));
+    for (int question = 2; question <= 10; ++question) {
+        EXPECT_TRUE(Shown(QStringLiteral("GroupBox%1").arg(question))) << question;
+        EXPECT_TRUE(Shown(QStringLiteral("ListBox%1").arg(question))) << question;
+        EXPECT_FALSE(Shown(QStringLiteral("Lbln%1%2").arg(question % 10).arg(1))) << question;
+        EXPECT_FALSE(Shown(QStringLiteral("Lblg%1%2").arg(question % 10).arg(1))) << question;
+    }
+    EXPECT_EQ(Text("LblQ02"), "Label Quest");
+    EXPECT_EQ(Get<QGroupBox>("GroupBox9")->title(), "GroupBox1");
+    EXPECT_FALSE(Shown("GroupBox11"));
+    for (int question = 1; question <= 10; ++question) {
+        EXPECT_EQ(window_->Tables().QuestionKinds[question], questionnaire::QuestionKind::None);
+    }
+
+    // The buttons work as usual; back in the list view no box is shown.
+    Click("Button3");
+    EXPECT_EQ(SingleViewCaption(), U("第1問目"));
+    Click("Button3");
+    for (int question = 1; question <= 10; ++question) {
+        EXPECT_FALSE(Shown(QStringLiteral("GroupBox%1").arg(question))) << question;
+    }
+}
+
+}  // namespace
