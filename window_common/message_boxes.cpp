@@ -30,12 +30,14 @@ QString Displayed(const QString& text) {
 
 void QtMessageBoxes::ShowError(const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Critical, title, Displayed(text), QMessageBox::Ok, parent_);
+    box.setTextFormat(Qt::PlainText);  // an error may quote a line of an answer file
     box.exec();
 }
 
 void QtMessageBoxes::ShowMessage(const QString& title, const QString& text) {
     // No parent: the box is centred on the screen, not on the window.
     QMessageBox box(QMessageBox::NoIcon, title, Displayed(text), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     CentreOnScreen(box);
     box.exec();
@@ -43,6 +45,7 @@ void QtMessageBoxes::ShowMessage(const QString& title, const QString& text) {
 
 bool QtMessageBoxes::Confirm(const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Question, title, Displayed(text), QMessageBox::NoButton, parent_);
+    box.setTextFormat(Qt::PlainText);
     QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
     box.setDefaultButton(yes);

@@ -2,6 +2,7 @@
 // Windows systems the programs are made for; they reach the system through the wide calls,
 // so the programs behave the same whatever the system's ANSI code page is (UTF-8 included).
 #define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
 #include <windows.h>
 
 #include <algorithm>

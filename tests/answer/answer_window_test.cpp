@@ -384,6 +384,24 @@ TEST_F(AnswerWindowTest, ReadOnlyAnswerFileIsReportedAndKept) {
     EXPECT_EQ(ReadBytes(fileName), "old answers\r\n");
 }
 
+TEST_F(AnswerWindowTest, FullDiskIsReportedAndThePreviousAnswersKept) {
+    test_support::SmallDiskWorkingFolder disk(64 * 1024);
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << disk.SkipReason();
+    }
+    WriteClassroomExample();
+    const TForm1& window = Open();
+    Press(window);
+    const std::string previous = AnswerFileBytes();
+    disk.FillUp();
+
+    Find<QLineEdit>(window, "Ename")->setText("山田");
+    Press(window);
+
+    ExpectMessages({Sent, {ShownMessage::Kind::Error, "I/O エラー (112)"}});
+    EXPECT_EQ(AnswerFileBytes(), previous);
+}
+
 TEST_F(AnswerWindowTest, MissingDefinitionLeavesTheDesignedWindowThatStillSends) {
     const TForm1& window = Open();
     ExpectMessages({{ShownMessage::Kind::Error, "ファイルが見つかりません."}});

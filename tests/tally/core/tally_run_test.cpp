@@ -217,6 +217,11 @@ TEST(TallyRun, AFileGoneAfterTheListingEndsTheRunWithFileNotFound) {
     // PC01 was counted before the failure; no result file was written.
     EXPECT_EQ(display.Calls.back(), RecordingDisplay::FreeText(3, "楽しかった"));
     EXPECT_FALSE(fs::exists(test_support::FilePath(tally::ResultFileName())));
+
+    // The next run takes the folder as it is now.
+    RecordingDisplay next;
+    EXPECT_EQ(tally::RunTally(tables, next), 1u);
+    EXPECT_TRUE(fs::exists(test_support::FilePath(tally::ResultFileName())));
 }
 
 TEST(TallyRun, AReadOnlyResultFileIsRefusedAndKept) {

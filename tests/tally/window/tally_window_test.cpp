@@ -435,6 +435,24 @@ TEST_F(TallyWindow, FailingTallyShowsTheErrorAndKeepsThePreviousResultFile) {
     EXPECT_EQ(Text("Lbln11"), U("1人"));
 }
 
+TEST_F(TallyWindow, FullDiskIsReportedAndThePreviousResultFileKept) {
+    test_support::SmallDiskWorkingFolder disk(64 * 1024);
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << disk.SkipReason();
+    }
+    Open(&kFourQuestions);
+    test_support::WriteBytes("PC-01.ans", kFirstAnswer);
+    Click("Button1");
+    const std::string previousResult = test_support::ReadBytes(ResultFileName());
+    disk.FillUp();
+
+    Click("Button1");
+
+    ASSERT_EQ(messages_.Shown.size(), 1u);
+    EXPECT_EQ(messages_.Shown[0].Text, U("I/O エラー (112)"));
+    EXPECT_EQ(test_support::ReadBytes(ResultFileName()), previousResult);
+}
+
 TEST_F(TallyWindow, DeletingAsksFirstAndKeepsEverythingButTheAnswerFiles) {
     Open(&kFourQuestions);
     test_support::WriteBytes("PC-01.ans", kFirstAnswer);
