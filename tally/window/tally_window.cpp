@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
+#include <utility>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -396,9 +397,25 @@ void TForm1::FitContentHeight() {
     content_->resize(kClientWidth, fifthRowShown ? kFifthRowBottom : kClientHeight);
 }
 
+// Gathers the refreshes of one tally run and shows them when it ends, also when it ends
+// with an error: the error box then finds the list view as far as the run got.
+class TForm1::GatheredRefreshes {
+public:
+    explicit GatheredRefreshes(TForm1& form) : form_(form) { form_.pending_.Gathering = true; }
+    GatheredRefreshes(const GatheredRefreshes&) = delete;
+    GatheredRefreshes& operator=(const GatheredRefreshes&) = delete;
+    ~GatheredRefreshes() { form_.ShowPendingRefreshes(); }
+
+private:
+    TForm1& form_;
+};
+
 void TForm1::Button1Click() {
     window_common::RunGuarded(messages_, kApplicationTitle, [this] {
-        RunTally(tables_, *this);
+        {
+            const GatheredRefreshes gathered(*this);
+            RunTally(tables_, *this);
+        }
         if (SingleQuestionViewShown()) {
             Button6Click();
         }
@@ -527,8 +544,15 @@ void TForm1::RefreshQuestion(int question, const ChoiceTotals& totals) {
     if (question < 1 || question > kMaxQuestions) {
         return;
     }
-    // A run refreshes a question after every answer file; only rows whose total changed are
-    // touched, so a long run does not spend its time re-laying out unchanged labels.
+    if (pending_.Gathering) {
+        pending_.Totals[question] = totals;
+    } else {
+        ShowTotals(question, totals);
+    }
+}
+
+void TForm1::ShowTotals(int question, const ChoiceTotals& totals) {
+    // Only rows whose total changed are touched.
     QuestionControls& controls = questions_[question];
     for (int row = 0; row < kRows; ++row) {
         const std::int64_t total = totals[row];
@@ -552,7 +576,23 @@ void TForm1::AppendFreeTextAnswer(int question, const std::string& answer) {
     if (question < 1 || question > kMaxQuestions) {
         return;
     }
-    questions_[question].List->addItem(FromCp932(answer));
+    if (pending_.Gathering) {
+        pending_.Answers[question].append(FromCp932(answer));
+    } else {
+        questions_[question].List->addItem(FromCp932(answer));
+    }
+}
+
+void TForm1::ShowPendingRefreshes() noexcept {
+    PendingRefreshes pending = std::exchange(pending_, PendingRefreshes{});
+    for (int question = 1; question <= kMaxQuestions; ++question) {
+        if (pending.Totals[question]) {
+            ShowTotals(question, *pending.Totals[question]);
+        }
+        if (!pending.Answers[question].isEmpty()) {
+            questions_[question].List->addItems(pending.Answers[question]);
+        }
+    }
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -2,8 +2,10 @@
 // buttons that tally, switch views, step through questions and delete the answer files.
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 #include "tally/core/tally_run.h"
 #include "tally/core/tally_tables.h"
@@ -58,6 +60,18 @@ class TForm1 : public QWidget, public TallyDisplay {
         QListWidget* List = nullptr;
     };
 
+    // A tally run refreshes a question after every answer file. While it runs nothing is
+    // painted, so its refreshes are gathered and shown once, at its end or where it fails:
+    // the user sees the same, and a long run is not spent re-laying out labels.
+    class GatheredRefreshes;
+    struct PendingRefreshes {
+        bool Gathering = false;
+        std::array<std::optional<ChoiceTotals>, kMaxQuestions + 1> Totals{};
+        std::array<QStringList, kMaxQuestions + 1> Answers{};
+    };
+    void ShowTotals(int question, const ChoiceTotals& totals);
+    void ShowPendingRefreshes() noexcept;
+
     void FormCreate();
     void BuildControls();
     void BuildQuestionBox(int question);
@@ -68,6 +82,7 @@ class TForm1 : public QWidget, public TallyDisplay {
 
     window_common::MessageBoxes& messages_;
     TallyTables tables_;
+    PendingRefreshes pending_;
 
     QScrollArea* scrollArea_ = nullptr;
     QWidget* content_ = nullptr;
