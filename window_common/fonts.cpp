@@ -1,10 +1,24 @@
 #include "fonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 
 namespace window_common {
 
 namespace {
+
+// The requested faces that this system has, in the order asked for. Asking Qt only for
+// faces that exist spares it a fallback search for every font of the windows.
+QStringList InstalledFamilies(const QStringList& requested) {
+    const QStringList installed = QFontDatabase::families();
+    QStringList available;
+    for (const QString& family : requested) {
+        if (installed.contains(family, Qt::CaseInsensitive)) {
+            available.append(family);
+        }
+    }
+    return available.isEmpty() ? requested : available;
+}
 
 QFont MakeFont(const QStringList& families, int pixelHeight, bool bold, bool fixedPitch) {
     QFont font;
@@ -19,11 +33,13 @@ QFont MakeFont(const QStringList& families, int pixelHeight, bool bold, bool fix
 }  // namespace
 
 QFont ProportionalGothic(int pixelHeight, bool bold) {
-    static const QStringList families = {
-        QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-        QStringLiteral("IPAPGothic"),      QStringLiteral("Noto Sans CJK JP"),
+    static const QStringList families = InstalledFamilies({
+        QStringLiteral("ＭＳ Ｐゴシック"),
+        QStringLiteral("MS PGothic"),
+        QStringLiteral("IPAPGothic"),
+        QStringLiteral("Noto Sans CJK JP"),
         QStringLiteral("IPAGothic"),
-    };
+    });
     return MakeFont(families, pixelHeight, bold, false);
 }
 
