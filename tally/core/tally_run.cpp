@@ -45,6 +45,10 @@ bool IsSectionHeader(std::string_view line) {
 }  // namespace
 
 std::int32_t ParseInteger(std::string_view text) {
+    // Nearly every value line is "0" or "1".
+    if (text.size() == 1 && text[0] >= '0' && text[0] <= '9') {
+        return text[0] - '0';
+    }
     const auto fail = [text]() { throw questionnaire::NotAnIntegerError(std::string(text)); };
     std::size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) {
