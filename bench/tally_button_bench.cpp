@@ -11,6 +11,7 @@
 #include <string>
 
 #include "answer_folder.h"
+#include "no_display.h"
 #include "questionnaire/definition.h"
 #include "ratio_report.h"
 #include "tally/core/tally_run.h"
@@ -34,19 +35,11 @@ class CountingMessageBoxes : public window_common::MessageBoxes {
     int Shown = 0;
 };
 
-class NoDisplay : public tally::TallyDisplay {
-  public:
-    void PrepareListView() override {}
-    void ShowAnswerFileCount(std::size_t) override {}
-    void RefreshQuestion(int, const tally::ChoiceTotals&) override {}
-    void AppendFreeTextAnswer(int, const std::string&) override {}
-};
-
 void TallyCore(benchmark::State& state, const bench::AnswerFolder* folder) {
     const bench::WorkingFolderScope scope(folder->Path());
     tally::TallyTables tables;
     tally::FillFromDefinition(tables, questionnaire::ReadQuestionnaireDefinition());
-    NoDisplay display;
+    bench::NoDisplay display;
     for (auto _ : state) {
         if (tally::RunTally(tables, display) != folder->AnswerFiles()) {
             state.SkipWithError("the tally run missed answer files");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "answer_folder.h"
+#include "no_display.h"
 #include "questionnaire/definition.h"
 #include "questionnaire/platform/platform.h"
 #include "ratio_report.h"
@@ -25,14 +26,6 @@
 #include "tally/core/tally_tables.h"
 
 namespace {
-
-class NoDisplay : public tally::TallyDisplay {
-  public:
-    void PrepareListView() override {}
-    void ShowAnswerFileCount(std::size_t) override {}
-    void RefreshQuestion(int, const tally::ChoiceTotals&) override {}
-    void AppendFreeTextAnswer(int, const std::string&) override {}
-};
 
 tally::TallyTables TablesOfWorkingFolder() {
     tally::TallyTables tables;
@@ -83,7 +76,7 @@ void WriteAndRename(const std::string& bytes, bool sync) {
 void TallyCore(benchmark::State& state, const bench::AnswerFolder* folder) {
     const bench::WorkingFolderScope scope(folder->Path());
     tally::TallyTables tables = TablesOfWorkingFolder();
-    NoDisplay display;
+    bench::NoDisplay display;
     for (auto _ : state) {
         if (tally::RunTally(tables, display) != folder->AnswerFiles()) {
             state.SkipWithError("the tally run missed answer files");
@@ -117,7 +110,7 @@ enum class Step {
 void RunStep(benchmark::State& state, const bench::AnswerFolder* folder, Step step) {
     const bench::WorkingFolderScope scope(folder->Path());
     tally::TallyTables tables = TablesOfWorkingFolder();
-    NoDisplay display;
+    bench::NoDisplay display;
     const std::size_t count = tally::RunTally(tables, display);
     const std::string resultBytes = tally::FormatResultFile(tables, count);
     std::vector<std::string> fileBytes;

@@ -16,7 +16,7 @@ using ChoiceTotals = std::array<std::int64_t, kMaxChoices>;
 
 // What the run shows while it goes: the window implements it, tests record it.
 class TallyDisplay {
-public:
+  public:
     virtual ~TallyDisplay() = default;
     // Once at the start of a run: choice labels to their tally width, count labels
     // shown, free-text lists emptied.

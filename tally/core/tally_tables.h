@@ -36,6 +36,7 @@ struct TallyTables {
 };
 
 // Fills QuestionKinds, QuestionTexts and ChoiceTexts from a definition.
-void FillFromDefinition(TallyTables& tables, const questionnaire::QuestionnaireDefinition& definition);
+void FillFromDefinition(TallyTables& tables,
+                        const questionnaire::QuestionnaireDefinition& definition);
 
 }  // namespace tally

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
-#include <utility>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "controls.h"
 #include "questionnaire/definition.h"
@@ -400,13 +400,13 @@ void TForm1::FitContentHeight() {
 // Gathers the refreshes of one tally run and shows them when it ends, also when it ends
 // with an error: the error box then finds the list view as far as the run got.
 class TForm1::GatheredRefreshes {
-public:
+  public:
     explicit GatheredRefreshes(TForm1& form) : form_(form) { form_.pending_.Gathering = true; }
     GatheredRefreshes(const GatheredRefreshes&) = delete;
     GatheredRefreshes& operator=(const GatheredRefreshes&) = delete;
     ~GatheredRefreshes() { form_.ShowPendingRefreshes(); }
 
-private:
+  private:
     TForm1& form_;
 };
 
