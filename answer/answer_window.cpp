@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "questionnaire/answer_sheet.h"
+#include "window_common/background.h"
 #include "window_common/fonts.h"
 #include "window_common/handler_guard.h"
 #include "window_common/text_codec.h"
@@ -28,6 +29,7 @@ namespace {
 using questionnaire::QuestionKind;
 using window_common::FromCp932;
 using window_common::ProportionalGothic;
+using window_common::SetBackground;
 using window_common::ToCp932;
 
 QString ApplicationTitle() {
@@ -113,13 +115,6 @@ QString WithoutLineBreaks(QString text) {
     text.remove(QLatin1Char('\r'));
     text.remove(QLatin1Char('\n'));
     return text;
-}
-
-void SetBackground(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
 }
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QFont& font) {

@@ -111,12 +111,26 @@ bool ProcessIsGone(std::uint64_t processId) {
 }
 
 // Removes the temporary files of this target whose writer no longer runs (killed part-way).
+// Asks the system only for names of this target's temporary files, so a folder of thousands
+// of answer files costs nothing extra.
 void RemoveLeftoverTemporaryFiles(const std::string& fileName) {
-    for (const FolderEntry& entry : ListWorkingFolder()) {
-        const auto owner = TemporaryFileOwner(entry.Name, fileName);
-        if (owner && entry.IsPlainFile && ProcessIsGone(*owner)) {
-            ::DeleteFileW(WideName(entry.Name).c_str());
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW(WideName("." + fileName + ".*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    std::vector<std::wstring> leftovers;
+    do {
+        const std::string name = FromWide(found.cFileName, kCodePage932);
+        const auto owner = TemporaryFileOwner(name, fileName);
+        if (owner && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+            ProcessIsGone(*owner)) {
+            leftovers.emplace_back(found.cFileName);
         }
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    for (const std::wstring& name : leftovers) {
+        ::DeleteFileW(name.c_str());
     }
 }
 

@@ -1,7 +1,9 @@
 #include "controls.h"
 
 #include <QPainter>
+
 #include <algorithm>
+#include "window_common/background.h"
 
 namespace tally {
 
@@ -50,10 +52,7 @@ void BarLabel::paintEvent(QPaintEvent*) {
 }
 
 WhiteBox::WhiteBox(QWidget* parent) : QGroupBox(parent) {
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::white);
-    setPalette(colours);
+    window_common::SetBackground(this, Qt::white);
 }
 
 void WhiteBox::paintEvent(QPaintEvent*) {

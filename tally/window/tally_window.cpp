@@ -13,6 +13,7 @@
 #include "controls.h"
 #include "questionnaire/definition.h"
 #include "tally/core/answer_listing.h"
+#include "window_common/background.h"
 #include "window_common/fonts.h"
 #include "window_common/handler_guard.h"
 #include "window_common/message_boxes.h"
@@ -133,10 +134,7 @@ TForm1::TForm1(window_common::MessageBoxes& messages, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("校内アンケート　Sumvik"));
     setFont(ProportionalGothic(12));
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(216, 228, 248));
-    setPalette(colours);
-    setAutoFillBackground(true);
+    window_common::SetBackground(this, QColor(216, 228, 248));
     resize(kClientWidth, kClientHeight);
     move(6, 4);
 
@@ -258,10 +256,7 @@ void TForm1::BuildSingleQuestionView() {
     Lbl110 = MakeLabel(QStringLiteral("Lbl110"), QStringLiteral("Lbl110"), Label::Sizing::Fixed,
                        viewFont, {8, 40, 953, 65}, GroupBox11);
     Lbl110->setWordWrap(true);
-    Lbl110->setAutoFillBackground(true);
-    QPalette buttonFace = Lbl110->palette();
-    buttonFace.setColor(QPalette::Window, QColor(240, 240, 240));
-    Lbl110->setPalette(buttonFace);
+    window_common::SetBackground(Lbl110, QColor(240, 240, 240));  // the button face
 
     for (int row = 0; row < kRows; ++row) {
         const QString suffix = QStringLiteral("11%1").arg(row + 1);

@@ -134,6 +134,21 @@ TEST(Platform, WriterKilledPartWayLeavesTheOldFileAndItsLeftoverGoesNextTime) {
 }
 #endif
 
+TEST(Platform, LeftoverOfAWriterThatIsGoneIsRemovedByTheNextWrite) {
+    test_support::TemporaryWorkingFolder folder;
+    // No process has this id, on either system.
+    const std::string leftover = platform::TemporaryFileName("PC-07.ans", 999999999, 1);
+    const std::string otherTarget = platform::TemporaryFileName("PC-08.ans", 999999999, 1);
+    test_support::WriteBytes(leftover, "half");
+    test_support::WriteBytes(otherTarget, "half");
+
+    platform::ReplaceFileAtomically("PC-07.ans", "new");
+
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_TRUE(std::filesystem::exists(otherTarget));
+    EXPECT_EQ(platform::ReadWholeFile("PC-07.ans"), "new");
+}
+
 TEST(Platform, ListsTheWorkingFolder) {
     test_support::TemporaryWorkingFolder folder;
     test_support::WriteBytes("b.ans", "");
