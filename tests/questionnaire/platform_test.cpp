@@ -7,7 +7,10 @@
 #define NOMINMAX
 #include <windows.h>
 #else
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -100,15 +103,6 @@ TEST(Platform, TemporaryFileNamesNameTheirTargetAndWriter) {
 TEST(Platform, WriterKilledPartWayLeavesTheOldFileAndItsLeftoverGoesNextTime) {
     test_support::TemporaryWorkingFolder folder;
     platform::ReplaceFileAtomically("PC-07.ans", "old");
-
-    const pid_t writer = ::fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-        // Large enough that the parent finds it still writing.
-        const std::string huge(512u << 20, 'x');
-        platform::ReplaceFileAtomically("PC-07.ans", huge);
-        ::_exit(0);
-    }
     const auto leftovers = [] {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(".")) {
@@ -118,12 +112,28 @@ TEST(Platform, WriterKilledPartWayLeavesTheOldFileAndItsLeftoverGoesNextTime) {
         }
         return names;
     };
-    for (int wait = 0; wait < 2000 && leftovers().empty(); ++wait) {
-        ::usleep(1000);
+    // Told of the temporary file the moment the writer creates it, however busy the machine.
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, ".", IN_CREATE), 0);
+
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        // A gigabyte to write at the lowest priority: the writer is still writing when the
+        // parent, woken by the creation, kills it. The bytes are made first, at full speed.
+        const std::string huge(std::size_t{1} << 30, 'x');
+        ::setpriority(PRIO_PROCESS, 0, 19);
+        platform::ReplaceFileAtomically("PC-07.ans", huge);
+        ::_exit(0);
     }
+    pollfd created{watch, POLLIN, 0};
+    const bool woken = ::poll(&created, 1, 60'000) == 1;
     ::kill(writer, SIGKILL);
     int status = 0;
     ::waitpid(writer, &status, 0);
+    ::close(watch);
+    ASSERT_TRUE(woken) << "the writer created no temporary file within a minute";
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer finished before it could be killed";
 
     EXPECT_EQ(platform::ReadWholeFile("PC-07.ans"), "old");
@@ -204,8 +214,16 @@ TEST(WindowsPlatform, ReplaceWaitsOutAShortReadByTheTally) {
     // file only for the moment it reads it, and the replace retries meanwhile.
     const HANDLE reader = OpenForReading("PC-01.ans", FILE_SHARE_READ | FILE_SHARE_DELETE);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    // The reader lets go once the replace is under way (its temporary file is there), so the
+    // replace meets the held file and must wait it out, however slow the machine.
     std::thread closeSoon([reader] {
-        ::Sleep(300);
+        const auto replaceStarted = [] {
+            return std::distance(std::filesystem::directory_iterator("."),
+                                 std::filesystem::directory_iterator()) > 1;
+        };
+        for (int poll = 0; poll < 60'000 && !replaceStarted(); ++poll) {
+            ::Sleep(1);
+        }
         ::CloseHandle(reader);
     });
     const int code = ReplaceFailureCode("PC-01.ans", "new");

@@ -44,8 +44,9 @@ using tally_test::RecordingDisplay;
 
 constexpr int kWriters = 40;
 constexpr int kSubmits = 50;
-// Far beyond what the test needs even on a slow machine; past it the test fails, never hangs.
-constexpr auto kDeadline = std::chrono::seconds(120);
+// Far beyond what the test needs even on a machine whose cores are busy with other work;
+// past it the test fails, never hangs.
+constexpr auto kDeadline = std::chrono::seconds(900);
 
 std::string WriterName(int writer) {
     const std::string number = std::to_string(writer + 1);
