@@ -9,7 +9,7 @@ namespace {
 constexpr std::string_view kSuffix = ".tmp";
 constexpr std::size_t kComputerDigits = 8;
 constexpr std::size_t kUniqueDigits = 16;
-constexpr std::size_t kMaxProcessIdDigits = 19;
+constexpr std::size_t kMaxProcessIdDigits = 20;  // every 64-bit number
 
 bool IsDecimalDigit(char c) {
     return c >= '0' && c <= '9';
@@ -76,6 +76,10 @@ std::optional<TemporaryFileWriter> TemporaryFileWriterOf(std::string_view name,
     const std::string_view unique = tail.substr(lastDash + 1);
     if (!AllOf(computer, IsLowerHexDigit) || !AllOf(unique, IsLowerHexDigit) ||
         !AllOf(processId, IsDecimalDigit) || processId.size() > kMaxProcessIdDigits) {
+        return std::nullopt;
+    }
+    constexpr std::string_view kLargestProcessId = "18446744073709551615";
+    if (processId.size() == kLargestProcessId.size() && processId > kLargestProcessId) {
         return std::nullopt;
     }
     return TemporaryFileWriter{static_cast<std::uint32_t>(NumberOf(computer, 16)),

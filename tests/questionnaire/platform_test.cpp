@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 #else
 #include <poll.h>
@@ -103,13 +107,13 @@ TEST(Platform, FolderNamedLikeAFileOfTheProgramsIsAccessDenied) {
     test_support::TemporaryWorkingFolder folder;
     for (const std::string& name : {std::string("PC-07.ans"), std::string("data.txt"),
                                    platform::FileNameFromText(Sjis("集計結果.csv"))}) {
-        std::filesystem::create_directory(name);
+        std::filesystem::create_directory(test_support::FilePath(name));
         EXPECT_THAT([&] { platform::ReplaceFileAtomically(name, "x"); },
                     FailsWithCode(kAccessDenied))
             << name;
         EXPECT_THAT([&] { platform::ReadWholeFile(name); }, FailsWithCode(kAccessDenied))
             << name;
-        EXPECT_TRUE(std::filesystem::is_directory(name));
+        EXPECT_TRUE(std::filesystem::is_directory(test_support::FilePath(name)));
     }
     EXPECT_EQ(questionnaire::IoErrorText(kAccessDenied),
               Sjis("ファイルへのアクセスが拒否されました"));
@@ -209,12 +213,16 @@ TEST(Platform, TemporaryFileNamesNameTheirTargetComputerAndWriter) {
              ".PC-07.ans.1a2b3c4-4321-0000000000abcdef.tmp",
              ".PC-07.ans.1a2b3c4d-43-21-0000000000abcdef.tmp",
              ".PC-07.ans.1a2b3c4d-4321-000000000abcdef.tmp",
-             ".PC-07.ans.1a2b3c4d-12345678901234567890-0000000000abcdef.tmp",
+             ".PC-07.ans.1a2b3c4d-18446744073709551616-0000000000abcdef.tmp",  // over 64 bits
+             ".PC-07.ans.1a2b3c4d-123456789012345678901-0000000000abcdef.tmp",
              ".PC-07.ans.4321-0000000000abcdef.tmp",  // a name of the earlier form
          }) {
         EXPECT_EQ(platform::TemporaryFileWriterOf(other, "PC-07.ans"), std::nullopt) << other;
     }
     EXPECT_EQ(platform::TemporaryFileWriterOf(name, "PC-0"), std::nullopt);
+    const platform::TemporaryFileWriter largest{0xffffffff, UINT64_MAX};
+    EXPECT_EQ(platform::TemporaryFileWriterOf(platform::TemporaryFileName("x", largest, 0), "x"),
+              largest);
 }
 
 #ifndef _WIN32
