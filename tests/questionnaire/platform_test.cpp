@@ -443,6 +443,17 @@ TEST(WindowsPlatform, FileHeldWithoutSharingGivesTheSystemsCode) {
               1);
 }
 
+TEST(WindowsPlatform, ReplaceKeepsTheAttributes) {
+    test_support::TemporaryWorkingFolder folder;
+    platform::ReplaceFileAtomically("PC-01.ans", "old");
+    ASSERT_TRUE(::SetFileAttributesA("PC-01.ans", FILE_ATTRIBUTE_HIDDEN));
+    platform::ReplaceFileAtomically("PC-01.ans", "new");
+    const DWORD attributes = ::GetFileAttributesA("PC-01.ans");
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_EQ(platform::ReadWholeFile("PC-01.ans"), "new");
+}
+
 TEST(WindowsPlatform, SystemCodesOfRealFailures) {
     test_support::TemporaryWorkingFolder folder;
     EXPECT_THAT([] { platform::ReadWholeFile("missing.ans"); }, FailsWithCode(2));
