@@ -117,12 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Require(platform::TemporaryFileWriterOf(name, target) == ModelWriterOf(name, target));
     const platform::FolderEntry entry{std::string(name), (flags & 1) != 0, (flags & 2) != 0};
-    Require(tally::IsAnswerFile(entry) == ModelIsAnswerFile(name, entry.IsPlainFile,
-                                                            entry.IsHiddenOrSystem));
+    Require(tally::IsAnswerFile(entry) ==
+            ModelIsAnswerFile(name, entry.IsPlainFile, entry.IsHiddenOrSystem));
 
-    const platform::TemporaryFileWriter writer{static_cast<std::uint32_t>(Number(name)),
-                                               Number(name.substr(std::min<std::size_t>(
-                                                   4, name.size())))};
+    const platform::TemporaryFileWriter writer{
+        static_cast<std::uint32_t>(Number(name)),
+        Number(name.substr(std::min<std::size_t>(4, name.size())))};
     const std::string made = platform::TemporaryFileName(
         target, writer, Number(name.substr(std::min<std::size_t>(12, name.size()))));
     Require(platform::TemporaryFileWriterOf(made, target) == writer);

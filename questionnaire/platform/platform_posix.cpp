@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <signal.h>
-#include <sys/types.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -219,8 +219,8 @@ int WindowsCodeFromErrno(int errnoValue) {
 std::optional<std::string> ReadPlainFile(const std::string& fileName) {
     // Non-blocking, so that a FIFO put in place of the file cannot hold the open; the flag
     // is cleared again once the file is known to be a plain file.
-    FileDescriptor file(::open(fileName.c_str(),
-                               O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+    FileDescriptor file(
+        ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
     if (file.Get() < 0) {
         if (errno == ELOOP) {
             return std::nullopt;  // a symbolic link
@@ -281,9 +281,9 @@ std::vector<FolderEntry> ListWorkingFolder() {
         bool plainFile = entry->d_type == DT_REG;
         if (entry->d_type == DT_UNKNOWN) {
             struct stat status {};
-            plainFile = ::fstatat(::dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) ==
-                            0 &&
-                        S_ISREG(status.st_mode);
+            plainFile =
+                ::fstatat(::dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISREG(status.st_mode);
         }
         entries.push_back({std::string(name), plainFile, name.front() == '.'});
     }
@@ -316,8 +316,8 @@ std::string ThisComputerIdentity() {
     }
     struct stat pidNamespace {};
     if (::stat("/proc/self/ns/pid", &pidNamespace) == 0) {
-        identity += '\n' + std::to_string(pidNamespace.st_dev) + ':' +
-                    std::to_string(pidNamespace.st_ino);
+        identity +=
+            '\n' + std::to_string(pidNamespace.st_dev) + ':' + std::to_string(pidNamespace.st_ino);
     }
     return identity;
 }
@@ -371,8 +371,8 @@ void WriteNewFile(const std::string& fileName, std::string_view bytes,
         // Owner and group first: changing them clears set-id bits. Only root may give the file
         // away, and a group the process is not in is refused; the file then stays the writer's.
         if (::fchown(file.Get(), model.st_uid, model.st_gid) != 0 &&
-            (errno != EPERM || (::fchown(file.Get(), static_cast<uid_t>(-1), model.st_gid) != 0 &&
-                                errno != EPERM))) {
+            (errno != EPERM ||
+             (::fchown(file.Get(), static_cast<uid_t>(-1), model.st_gid) != 0 && errno != EPERM))) {
             ThrowLastError();
         }
         if (::fchmod(file.Get(), model.st_mode & 07777) != 0 && errno != EPERM) {

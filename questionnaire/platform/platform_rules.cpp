@@ -26,8 +26,7 @@ std::uint32_t ShortTag(std::string_view bytes) {
 }
 
 std::string UniqueTemporaryName(const std::string& fileName) {
-    thread_local std::mt19937_64 generator{std::random_device{}() ^
-                                           (sys::ThisProcessId() << 32)};
+    thread_local std::mt19937_64 generator{std::random_device{}() ^ (sys::ThisProcessId() << 32)};
     return TemporaryFileName(fileName, {ThisComputerTag(), sys::ThisProcessId()}, generator());
 }
 
@@ -43,8 +42,8 @@ void RemoveLeftoverTemporaryFiles(const std::string& fileName) {
         }
         bool abandoned = false;
         if (writer->Computer == thisComputer) {
-            abandoned = writer->ProcessId != sys::ThisProcessId() &&
-                        sys::ProcessIsGone(writer->ProcessId);
+            abandoned =
+                writer->ProcessId != sys::ThisProcessId() && sys::ProcessIsGone(writer->ProcessId);
         } else {
             const auto age = sys::SecondsSinceModified(name);
             abandoned = age && *age > kAbandonedAfterSeconds;

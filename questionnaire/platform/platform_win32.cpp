@@ -103,8 +103,7 @@ std::optional<std::string> ReadPlainFile(const std::string& fileName) {
     FileHandle file(::CreateFileW(
         WideName(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
         OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT,
-        nullptr));
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file.IsOpen()) {
         ThrowLastError();
     }
@@ -167,10 +166,10 @@ std::vector<FolderEntry> ListWorkingFolder() {
                               name.data(), length, nullptr, nullptr);
         // A link (a reparse point) is never a plain file, whatever it points to.
         const DWORD attributes = found.dwFileAttributes;
-        entries.push_back({std::move(name),
-                           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
-                               0,
-                           (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0});
+        entries.push_back(
+            {std::move(name),
+             (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0,
+             (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0});
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
     return entries;

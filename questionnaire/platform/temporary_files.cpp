@@ -31,8 +31,8 @@ bool AllOf(std::string_view text, bool (*test)(char)) {
 std::uint64_t NumberOf(std::string_view digits, unsigned base) {
     std::uint64_t value = 0;
     for (const char c : digits) {
-        const unsigned digit =
-            IsDecimalDigit(c) ? static_cast<unsigned>(c - '0') : static_cast<unsigned>(c - 'a') + 10;
+        const unsigned digit = IsDecimalDigit(c) ? static_cast<unsigned>(c - '0')
+                                                 : static_cast<unsigned>(c - 'a') + 10;
         value = value * base + digit;
     }
     return value;
@@ -43,10 +43,9 @@ std::uint64_t NumberOf(std::string_view digits, unsigned base) {
 std::string TemporaryFileName(std::string_view target, TemporaryFileWriter writer,
                               std::uint64_t unique) {
     char tail[64];
-    std::snprintf(tail, sizeof tail, "%08lx-%llu-%016llx",
-                  static_cast<unsigned long>(writer.Computer),
-                  static_cast<unsigned long long>(writer.ProcessId),
-                  static_cast<unsigned long long>(unique));
+    std::snprintf(
+        tail, sizeof tail, "%08lx-%llu-%016llx", static_cast<unsigned long>(writer.Computer),
+        static_cast<unsigned long long>(writer.ProcessId), static_cast<unsigned long long>(unique));
     std::string name = ".";
     name += target;
     name += '.';

@@ -13,7 +13,8 @@ namespace tally {
 // dot makes it hidden; the atomic writer's temporary names (".<name>.<writer>.tmp") never do.
 bool IsAnswerFile(const questionnaire::platform::FolderEntry& entry);
 
-// The answer files of the working folder, sorted ascending with letter case ignored, ties broken by the raw bytes.
+// The answer files of the working folder, sorted ascending with letter case ignored, ties broken by
+// the raw bytes.
 std::vector<std::string> ListAnswerFiles();
 
 // Deletes every listed answer file; read-only files and failures are passed over silently.

@@ -61,8 +61,8 @@ TEST(FolderSync, AFolderThatRefusesToBeSyncedDoesNotFailTheWrite) {
     // A disk that fails is still reported.
     folderSyncError = EIO;
     EXPECT_THAT([] { platform::ReplaceFileAtomically("PC-07.ans", "newer"); },
-                Throws<questionnaire::IoError>(
-                    Property(&questionnaire::IoError::SystemCode, platform::WindowsCodeFromErrno(EIO))));
+                Throws<questionnaire::IoError>(Property(&questionnaire::IoError::SystemCode,
+                                                        platform::WindowsCodeFromErrno(EIO))));
     folderSyncError = 0;
 }
 

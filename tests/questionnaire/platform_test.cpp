@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <ctime>
 #include <filesystem>
@@ -30,7 +31,6 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <chrono>
 #include <thread>
 
 #include "questionnaire/errors.h"
@@ -63,18 +63,18 @@ TEST(Platform, ErrnoMapsToTheWindowsCodeOfTheSameMeaning) {
         {5, {EACCES, EPERM, EROFS, EISDIR}},
         {32, {EBUSY, ETXTBSY, EAGAIN}},
         {112, {ENOSPC, EDQUOT}},
-        {17, {EXDEV}},                     // ERROR_NOT_SAME_DEVICE
-        {50, {ENOTSUP, ENOSYS}},           // ERROR_NOT_SUPPORTED
-        {64, {ECONNRESET, ENETRESET}},     // ERROR_NETNAME_DELETED
-        {87, {EINVAL}},                    // ERROR_INVALID_PARAMETER
-        {121, {ETIMEDOUT}},                // ERROR_SEM_TIMEOUT
-        {223, {EFBIG}},                    // ERROR_FILE_TOO_LARGE
-        {1006, {ESTALE}},                  // ERROR_FILE_INVALID
-        {1117, {EIO}},                     // ERROR_IO_DEVICE
-        {1231, {ENETUNREACH, ENETDOWN}},   // ERROR_NETWORK_UNREACHABLE
-        {1232, {EHOSTUNREACH, EHOSTDOWN}}, // ERROR_HOST_UNREACHABLE
-        {20, {ENODEV, ENXIO}},             // ERROR_BAD_UNIT
-        {1921, {ELOOP}},                   // ERROR_CANT_RESOLVE_FILENAME
+        {17, {EXDEV}},                      // ERROR_NOT_SAME_DEVICE
+        {50, {ENOTSUP, ENOSYS}},            // ERROR_NOT_SUPPORTED
+        {64, {ECONNRESET, ENETRESET}},      // ERROR_NETNAME_DELETED
+        {87, {EINVAL}},                     // ERROR_INVALID_PARAMETER
+        {121, {ETIMEDOUT}},                 // ERROR_SEM_TIMEOUT
+        {223, {EFBIG}},                     // ERROR_FILE_TOO_LARGE
+        {1006, {ESTALE}},                   // ERROR_FILE_INVALID
+        {1117, {EIO}},                      // ERROR_IO_DEVICE
+        {1231, {ENETUNREACH, ENETDOWN}},    // ERROR_NETWORK_UNREACHABLE
+        {1232, {EHOSTUNREACH, EHOSTDOWN}},  // ERROR_HOST_UNREACHABLE
+        {20, {ENODEV, ENXIO}},              // ERROR_BAD_UNIT
+        {1921, {ELOOP}},                    // ERROR_CANT_RESOLVE_FILENAME
     };
     for (const auto& [code, errnoValues] : meanings) {
         for (const int errnoValue : errnoValues) {
@@ -106,13 +106,12 @@ TEST(Platform, ErrnoMapsToTheWindowsCodeOfTheSameMeaning) {
 TEST(Platform, FolderNamedLikeAFileOfTheProgramsIsAccessDenied) {
     test_support::TemporaryWorkingFolder folder;
     for (const std::string& name : {std::string("PC-07.ans"), std::string("data.txt"),
-                                   platform::FileNameFromText(Sjis("集計結果.csv"))}) {
+                                    platform::FileNameFromText(Sjis("集計結果.csv"))}) {
         std::filesystem::create_directory(test_support::FilePath(name));
         EXPECT_THAT([&] { platform::ReplaceFileAtomically(name, "x"); },
                     FailsWithCode(kAccessDenied))
             << name;
-        EXPECT_THAT([&] { platform::ReadWholeFile(name); }, FailsWithCode(kAccessDenied))
-            << name;
+        EXPECT_THAT([&] { platform::ReadWholeFile(name); }, FailsWithCode(kAccessDenied)) << name;
         EXPECT_TRUE(std::filesystem::is_directory(test_support::FilePath(name)));
     }
     EXPECT_EQ(questionnaire::IoErrorText(kAccessDenied),
@@ -204,8 +203,7 @@ TEST(Platform, TemporaryFileNamesNameTheirTargetComputerAndWriter) {
     EXPECT_EQ(platform::TemporaryFileWriterOf(".ans.00000000-1-0000000000000000.tmp", "ans"),
               (platform::TemporaryFileWriter{0, 1}));
     for (const char* other : {
-             "PC-07.ans",
-             ".PC-07.ans.1a2b3c4d-4321-0000000000abcdef.tm",
+             "PC-07.ans", ".PC-07.ans.1a2b3c4d-4321-0000000000abcdef.tm",
              ".PC-07.ans.x.1a2b3c4d-4321-0000000000abcdef.tmp",
              ".PC-07.ans.1a2b3c4d-4321-0000000000ABCDEF.tmp",
              ".PC-07.ans.1A2B3C4D-4321-0000000000abcdef.tmp",
@@ -402,15 +400,6 @@ HANDLE OpenForReading(const char* name, DWORD share) {
                          nullptr);
 }
 
-int ReplaceFailureCode(const std::string& name, std::string_view bytes) {
-    try {
-        platform::ReplaceFileAtomically(name, bytes);
-    } catch (const questionnaire::IoError& error) {
-        return error.SystemCode();
-    }
-    return 0;
-}
-
 TEST(WindowsPlatform, ReplaceWaitsOutAShortReadByTheTally) {
     test_support::TemporaryWorkingFolder folder;
     platform::ReplaceFileAtomically("PC-01.ans", "old");
@@ -422,9 +411,8 @@ TEST(WindowsPlatform, ReplaceWaitsOutAShortReadByTheTally) {
         ::Sleep(300);
         ::CloseHandle(reader);
     });
-    const int code = ReplaceFailureCode("PC-01.ans", "new");
+    EXPECT_NO_THROW(platform::ReplaceFileAtomically("PC-01.ans", "new"));
     closeSoon.join();
-    EXPECT_EQ(code, 0);
     EXPECT_EQ(platform::ReadWholeFile("PC-01.ans"), "new");
 }
 
@@ -434,9 +422,9 @@ TEST(WindowsPlatform, FileHeldWithoutSharingGivesTheSystemsCode) {
     // A spreadsheet holding the file open without delete sharing blocks the replace.
     const HANDLE holder = OpenForReading("result.csv", FILE_SHARE_READ);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    const int code = ReplaceFailureCode("result.csv", "new");
+    EXPECT_THAT([] { platform::ReplaceFileAtomically("result.csv", "new"); },
+                Throws<IoError>(Property(&IoError::SystemCode, ::testing::AnyOf(5, 32))));
     ::CloseHandle(holder);
-    EXPECT_TRUE(code == 5 || code == 32) << code;
     EXPECT_EQ(platform::ReadWholeFile("result.csv"), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
                             std::filesystem::directory_iterator()),

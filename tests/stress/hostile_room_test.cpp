@@ -161,8 +161,8 @@ TEST(HostileRoom, KilledWritersDeletionsAndASecondComputerOfTheSameName) {
                 continue;
             }
             if (!bytes || wholeFiles[name].count(*bytes) == 0) {
-                fail(name + " holds no whole submit (" +
-                     std::to_string(bytes ? bytes->size() : 0) + " bytes)");
+                fail(name + " holds no whole submit (" + std::to_string(bytes ? bytes->size() : 0) +
+                     " bytes)");
             }
         }
         // Now and then a writer dies wherever it is; a new one takes its place.
@@ -174,8 +174,8 @@ TEST(HostileRoom, KilledWritersDeletionsAndASecondComputerOfTheSameName) {
             }
         }
         for (const auto& ended : writers.Reap()) {
-            if (!ended.KilledByTest && !(ended.Reaped && WIFEXITED(ended.Status) &&
-                                         WEXITSTATUS(ended.Status) == 0)) {
+            if (!ended.KilledByTest &&
+                !(ended.Reaped && WIFEXITED(ended.Status) && WEXITSTATUS(ended.Status) == 0)) {
                 fail(ended.Name + " did not end cleanly (wait status " +
                      std::to_string(ended.Status) + ")");
             }
@@ -206,8 +206,8 @@ TEST(HostileRoom, KilledWritersDeletionsAndASecondComputerOfTheSameName) {
     std::cout << "[ figures  ] tally runs " << runs << " (" << failedRuns
               << " met a deleted file), kills " << kills << ", leftovers seen "
               << leftoversSeen.size() << ", deletion rounds " << deletions.Rounds
-              << ", second computer " << (namespaceError == 0 ? "yes" : "no") << ", seed "
-              << seed << ", "
+              << ", second computer " << (namespaceError == 0 ? "yes" : "no") << ", seed " << seed
+              << ", "
               << std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()
               << " s" << std::endl;
     EXPECT_EQ(errors, 0);

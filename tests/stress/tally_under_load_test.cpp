@@ -26,13 +26,13 @@
 #include "questionnaire/platform/platform.h"
 #include "stress_answers.h"
 #include "submitted_rows.h"
-#include "writer_processes.h"
 #include "support/csv_reader.h"
 #include "support/test_support.h"
 #include "tally/core/answer_listing.h"
 #include "tally/core/recording_display.h"
 #include "tally/core/result_file.h"
 #include "tally/core/tally_run.h"
+#include "writer_processes.h"
 
 namespace {
 
@@ -270,7 +270,8 @@ TEST(TallyUnderLoad, RoomSubmitsWhileTheTeacherTalliesAgainAndAgain) {
     ASSERT_TRUE(csv.has_value()) << "the result file is no well-formed CSV";
     ASSERT_EQ(csv->size(), std::size_t{kWriters + 2});
     for (int w = 0; w < kWriters; ++w) {
-        EXPECT_EQ((*csv)[static_cast<std::size_t>(w + 2)], CsvCellsOf(*lastSheets[static_cast<std::size_t>(w)]))
+        EXPECT_EQ((*csv)[static_cast<std::size_t>(w + 2)],
+                  CsvCellsOf(*lastSheets[static_cast<std::size_t>(w)]))
             << WriterName(w);
     }
     // No writer left a temporary file behind: data.txt, the answer files, the result file.

@@ -70,20 +70,19 @@ class AnswerListing : public ::testing::Test {
 
 TEST_F(AnswerListing, ListsPlainAnswerFilesSortedWithCaseIgnored) {
 #ifndef _WIN32
-    const std::vector<std::string> expected = {".ans",     "a.Ans",    "AB.ans",
-                                               "ab.ans",   "b.ANS",    "PC02.ans",
-                                               "pc10.ans", "PC11.ans", "ro.ans"};
+    const std::vector<std::string> expected = {
+        ".ans", "a.Ans", "AB.ans", "ab.ans", "b.ANS", "PC02.ans", "pc10.ans", "PC11.ans", "ro.ans"};
 #else
-    const std::vector<std::string> expected = {".ans",     "a.Ans",    "b.ANS",   "PC02.ans",
+    const std::vector<std::string> expected = {".ans",     "a.Ans",    "b.ANS", "PC02.ans",
                                                "pc10.ans", "PC11.ans", "ro.ans"};
 #endif
     EXPECT_EQ(tally::ListAnswerFiles(), expected);
 }
 
 TEST_F(AnswerListing, DeletionTakesOnlyWritableAnswerFiles) {
-    std::vector<std::string> kept = {"ans",         "data.txt", "dir.ans",
-                                     "ro.ans",      "x.ans.bak", "x.answer",
-                                     "x.tmp",       LeftoverName(), tally::ResultFileName()};
+    std::vector<std::string> kept = {"ans",    "data.txt",     "dir.ans",
+                                     "ro.ans", "x.ans.bak",    "x.answer",
+                                     "x.tmp",  LeftoverName(), tally::ResultFileName()};
 #ifndef _WIN32
     kept.push_back(".hidden.ans");
     kept.push_back("link.ans");
@@ -108,8 +107,8 @@ TEST(AnswerFileRule, OnlyPlainNotHiddenAnswerNamesCount) {
     EXPECT_FALSE(tally::IsAnswerFile(Entry{".ans", false, false}));
     EXPECT_FALSE(tally::IsAnswerFile(Entry{"ans", true, false}));
     EXPECT_FALSE(tally::IsAnswerFile(Entry{LeftoverName(), true, true}));
-    EXPECT_FALSE(tally::IsAnswerFile(
-        Entry{platform::TemporaryFileName(".ans", {1, 2}, 3), true, false}));
+    EXPECT_FALSE(
+        tally::IsAnswerFile(Entry{platform::TemporaryFileName(".ans", {1, 2}, 3), true, false}));
 }
 
 #ifndef _WIN32
@@ -127,8 +126,8 @@ TEST(AnswerListingRace, AFifoSwappedInAfterTheListingIsSkippedWithoutHanging) {
         tally::TallyTables tables;
         const std::size_t count = tally::RunTally(tables, display);
         const bool countShown = display.Calls.back() == "count 1";
-        return count == 1 && tables.AnswerTable.size() == 1 &&
-                       tables.AnswerTable[0][1] == "PC01" && countShown
+        return count == 1 && tables.AnswerTable.size() == 1 && tables.AnswerTable[0][1] == "PC01" &&
+                       countShown
                    ? 0
                    : 1;
     });
