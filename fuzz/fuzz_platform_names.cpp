@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -73,18 +74,19 @@ std::optional<platform::TemporaryFileWriter> ModelWriterOf(std::string_view name
     for (const char c : fields[0]) {
         computer = computer * 16 + static_cast<std::uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
     }
-    unsigned __int128 process = 0;
     for (const char c : fields[1]) {
         if (c < '0' || c > '9') {
             return std::nullopt;
         }
-        process = process * 10 + static_cast<unsigned>(c - '0');
     }
-    if (process > UINT64_MAX) {
+    // Any 64-bit number, nothing larger.
+    std::uint64_t process = 0;
+    try {
+        process = std::stoull(fields[1]);
+    } catch (const std::out_of_range&) {
         return std::nullopt;
     }
-    return platform::TemporaryFileWriter{static_cast<std::uint32_t>(computer),
-                                         static_cast<std::uint64_t>(process)};
+    return platform::TemporaryFileWriter{static_cast<std::uint32_t>(computer), process};
 }
 
 // Plain, ends in ".ans" with letter case ignored, and not hidden unless it is ".ans" itself.
