@@ -1,9 +1,10 @@
-// POSIX side of the platform layer.
+// POSIX system calls of the platform layer.
 #include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,18 +13,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <random>
+#include <ctime>
+#include <fstream>
 
 #include "../cp932.h"
 #include "../errors.h"
 #include "platform.h"
-#include "temporary_files.h"
+#include "system_calls.h"
 
 namespace questionnaire::platform {
 
 namespace {
-
-constexpr std::size_t kComputerNameMaxBytes = 15;
 
 [[noreturn]] void ThrowLastError() {
     throw IoError(WindowsCodeFromErrno(errno));
@@ -119,36 +119,6 @@ std::size_t Utf8CharacterLength(std::string_view text) {
     return 1;
 }
 
-std::string UniqueTemporaryName(const std::string& fileName) {
-    static std::mt19937_64 generator{std::random_device{}() ^
-                                     (static_cast<std::uint64_t>(::getpid()) << 32)};
-    return TemporaryFileName(fileName, static_cast<std::uint64_t>(::getpid()), generator());
-}
-
-// Removes the temporary files of this target whose writer no longer runs (killed part-way).
-// Looks at names only, so a folder of thousands of answer files costs one quick pass.
-void RemoveLeftoverTemporaryFiles(const std::string& fileName) {
-    DIR* folder = ::opendir(".");
-    if (folder == nullptr) {
-        return;
-    }
-    const std::string prefix = "." + fileName + ".";
-    std::vector<std::string> leftovers;
-    while (const dirent* entry = ::readdir(folder)) {
-        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) {
-            continue;
-        }
-        const auto owner = TemporaryFileOwner(entry->d_name, fileName);
-        if (owner && ::kill(static_cast<pid_t>(*owner), 0) != 0 && errno == ESRCH) {
-            leftovers.emplace_back(entry->d_name);
-        }
-    }
-    ::closedir(folder);
-    for (const std::string& name : leftovers) {
-        ::unlink(name.c_str());
-    }
-}
-
 void WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -165,6 +135,8 @@ void WriteAll(int fd, std::string_view bytes) {
 }  // namespace
 
 int WindowsCodeFromErrno(int errnoValue) {
+    // Windows codes (winerror.h) of the same meaning. What file work on local disks and
+    // network shares can give is mapped; anything else keeps its number apart.
     switch (errnoValue) {
         case ENOENT:
             return system_error_code::FileNotFound;
@@ -177,36 +149,93 @@ int WindowsCodeFromErrno(int errnoValue) {
         case EACCES:
         case EPERM:
         case EROFS:
+        case EISDIR:  // Windows refuses to open or replace a folder with "access denied"
             return system_error_code::AccessDenied;
         case EBUSY:
         case ETXTBSY:
+        case EAGAIN:  // a lease another process holds
             return system_error_code::SharingViolation;
         case ENOSPC:
         case EDQUOT:
             return system_error_code::DiskFull;
+        case EBADF:
+            return 6;  // ERROR_INVALID_HANDLE
+        case ENOMEM:
+            return 8;  // ERROR_NOT_ENOUGH_MEMORY
+        case EXDEV:
+            return 17;  // ERROR_NOT_SAME_DEVICE
+        case ENODEV:
+        case ENXIO:
+            return 20;  // ERROR_BAD_UNIT
+#ifdef ENOMEDIUM
+        case ENOMEDIUM:
+            return 21;  // ERROR_NOT_READY
+#endif
+        case ENOTSUP:
+        case ENOSYS:
+            return 50;  // ERROR_NOT_SUPPORTED
+        case ECONNRESET:
+        case ENETRESET:
+            return 64;  // ERROR_NETNAME_DELETED
+        case EEXIST:
+            return 80;  // ERROR_FILE_EXISTS
+        case EINVAL:
+            return 87;  // ERROR_INVALID_PARAMETER
+        case EPIPE:
+            return 109;  // ERROR_BROKEN_PIPE
+        case ETIMEDOUT:
+            return 121;  // ERROR_SEM_TIMEOUT
+        case ENOTEMPTY:
+            return 145;  // ERROR_DIR_NOT_EMPTY
+        case EFBIG:
+            return 223;  // ERROR_FILE_TOO_LARGE
+        case ECANCELED:
+            return 995;  // ERROR_OPERATION_ABORTED
+        case ESTALE:
+            return 1006;  // ERROR_FILE_INVALID: the volume changed under the open file
+        case EIO:
+            return 1117;  // ERROR_IO_DEVICE
+        case EMLINK:
+            return 1142;  // ERROR_TOO_MANY_LINKS
+        case ECONNREFUSED:
+            return 1225;  // ERROR_CONNECTION_REFUSED
+        case ENETUNREACH:
+        case ENETDOWN:
+            return 1231;  // ERROR_NETWORK_UNREACHABLE
+        case EHOSTUNREACH:
+        case EHOSTDOWN:
+            return 1232;  // ERROR_HOST_UNREACHABLE
+        case ECONNABORTED:
+            return 1236;  // ERROR_CONNECTION_ABORTED
+        case ELOOP:
+            return 1921;  // ERROR_CANT_RESOLVE_FILENAME
+        case ENOTCONN:
+            return 2250;  // ERROR_NOT_CONNECTED
         default:
-            return errnoValue;
+            return kUnmappedErrnoBit | errnoValue;
     }
 }
 
-std::string ComputerName() {
-    char buffer[HOST_NAME_MAX + 1] = {};
-    if (::gethostname(buffer, sizeof buffer - 1) != 0) {
-        return {};
-    }
-    std::string_view name(buffer);
-    name = name.substr(0, name.find('.'));
-    const std::string cp932 = Utf8ToCp932(name);
-    return std::string(Cp932Prefix(cp932, kComputerNameMaxBytes));
-}
-
-std::string FileNameFromText(std::string_view text) {
-    return Cp932ToUtf8(text);
-}
-
-std::string ReadWholeFile(const std::string& fileName) {
-    FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+std::optional<std::string> ReadPlainFile(const std::string& fileName) {
+    // Non-blocking, so that a FIFO put in place of the file cannot hold the open; the flag
+    // is cleared again once the file is known to be a plain file.
+    FileDescriptor file(
+        ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
     if (file.Get() < 0) {
+        if (errno == ELOOP) {
+            return std::nullopt;  // a symbolic link
+        }
+        ThrowLastError();
+    }
+    struct stat status {};
+    if (::fstat(file.Get(), &status) != 0) {
+        ThrowLastError();
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    const int flags = ::fcntl(file.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ThrowLastError();
     }
     std::string content;
@@ -229,42 +258,12 @@ std::string ReadWholeFile(const std::string& fileName) {
 
 bool IsReadOnlyFile(const std::string& fileName) {
     struct stat status {};
-    return ::stat(fileName.c_str(), &status) == 0 && (status.st_mode & 0222) == 0;
+    return ::lstat(fileName.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           (status.st_mode & 0222) == 0;
 }
 
-void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes) {
-    // Root may write anything; a read-only file still means "leave it as it is".
-    if (IsReadOnlyFile(fileName)) {
-        throw IoError(system_error_code::AccessDenied);
-    }
-    RemoveLeftoverTemporaryFiles(fileName);
-    const std::string temporaryName = UniqueTemporaryName(fileName);
-    FileDescriptor file(
-        ::open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (file.Get() < 0) {
-        ThrowLastError();
-    }
-    try {
-        WriteAll(file.Get(), bytes);
-        if (::fsync(file.Get()) != 0 || !file.Close()) {
-            ThrowLastError();
-        }
-        if (::rename(temporaryName.c_str(), fileName.c_str()) != 0) {
-            ThrowLastError();
-        }
-    } catch (...) {
-        const int savedErrno = errno;
-        ::unlink(temporaryName.c_str());
-        errno = savedErrno;
-        throw;
-    }
-}
-
-bool DeleteWritableFile(const std::string& fileName) {
-    if (IsReadOnlyFile(fileName)) {
-        return false;
-    }
-    return ::unlink(fileName.c_str()) == 0;
+std::string FileNameFromText(std::string_view text) {
+    return Cp932ToUtf8(text);
 }
 
 std::vector<FolderEntry> ListWorkingFolder() {
@@ -278,17 +277,135 @@ std::vector<FolderEntry> ListWorkingFolder() {
         if (name == "." || name == "..") {
             continue;
         }
+        // A link is never a plain file, whatever it points to.
         bool plainFile = entry->d_type == DT_REG;
-        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+        if (entry->d_type == DT_UNKNOWN) {
             struct stat status {};
-            plainFile = ::fstatat(::dirfd(folder), entry->d_name, &status, 0) == 0 &&
-                        S_ISREG(status.st_mode);
+            plainFile =
+                ::fstatat(::dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISREG(status.st_mode);
         }
         entries.push_back({std::string(name), plainFile, name.front() == '.'});
     }
     ::closedir(folder);
     return entries;
 }
+
+namespace system_calls {
+
+const std::size_t kComputerNameMaxBytes = HOST_NAME_MAX;
+
+std::string HostName() {
+    char buffer[HOST_NAME_MAX + 1] = {};
+    if (::gethostname(buffer, sizeof buffer - 1) != 0) {
+        return {};
+    }
+    return Utf8ToCp932(buffer);
+}
+
+std::string ThisComputerIdentity() {
+    char host[HOST_NAME_MAX + 1] = {};
+    ::gethostname(host, sizeof host - 1);
+    std::string identity = host;
+    // The host name alone is not enough: two computers may carry one name, and a process
+    // namespace of its own (a container) numbers its processes apart from the host's.
+    std::ifstream bootId("/proc/sys/kernel/random/boot_id");
+    std::string line;
+    if (std::getline(bootId, line)) {
+        identity += '\n' + line;
+    }
+    struct stat pidNamespace {};
+    if (::stat("/proc/self/ns/pid", &pidNamespace) == 0) {
+        identity +=
+            '\n' + std::to_string(pidNamespace.st_dev) + ':' + std::to_string(pidNamespace.st_ino);
+    }
+    return identity;
+}
+
+std::uint64_t ThisProcessId() {
+    return static_cast<std::uint64_t>(::getpid());
+}
+
+bool ProcessIsGone(std::uint64_t processId) {
+    // Ids the system cannot hand out (0 and -1 would mean process groups) belong to no process.
+    if (processId == 0 || processId > static_cast<std::uint64_t>(INT_MAX)) {
+        return true;
+    }
+    return ::kill(static_cast<pid_t>(processId), 0) != 0 && errno == ESRCH;
+}
+
+std::vector<std::string> TemporaryFileCandidates(const std::string& target) {
+    std::vector<std::string> names;
+    DIR* folder = ::opendir(".");
+    if (folder == nullptr) {
+        return names;
+    }
+    const std::string prefix = "." + target + ".";
+    while (const dirent* entry = ::readdir(folder)) {
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) {
+            names.emplace_back(entry->d_name);
+        }
+    }
+    ::closedir(folder);
+    return names;
+}
+
+std::optional<std::int64_t> SecondsSinceModified(const std::string& fileName) {
+    struct stat status {};
+    if (::lstat(fileName.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(std::time(nullptr)) -
+           static_cast<std::int64_t>(status.st_mtime);
+}
+
+void WriteNewFile(const std::string& fileName, std::string_view bytes,
+                  const std::string& modelName) {
+    FileDescriptor file(
+        ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (file.Get() < 0) {
+        ThrowLastError();
+    }
+    struct stat model {};
+    if (::lstat(modelName.c_str(), &model) == 0 && S_ISREG(model.st_mode)) {
+        // Owner and group first: changing them clears set-id bits. Only root may give the file
+        // away, and a group the process is not in is refused; the file then stays the writer's.
+        if (::fchown(file.Get(), model.st_uid, model.st_gid) != 0 &&
+            (errno != EPERM ||
+             (::fchown(file.Get(), static_cast<uid_t>(-1), model.st_gid) != 0 && errno != EPERM))) {
+            ThrowLastError();
+        }
+        if (::fchmod(file.Get(), model.st_mode & 07777) != 0 && errno != EPERM) {
+            ThrowLastError();
+        }
+    }
+    WriteAll(file.Get(), bytes);
+    if (::fsync(file.Get()) != 0 || !file.Close()) {
+        ThrowLastError();
+    }
+}
+
+void MoveOver(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        ThrowLastError();
+    }
+    // The rename reaches the disk with the folder. Some network file systems refuse to sync
+    // a folder; the file is in place all the same, so a refusal is no failure.
+    FileDescriptor folder(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get() >= 0 && ::fsync(folder.Get()) != 0) {
+        const int error = errno;
+        if (error != EINVAL && error != ENOTSUP && error != EROFS && error != EBADF &&
+            error != EACCES && error != EPERM && error != ENOSYS) {
+            ThrowLastError();
+        }
+    }
+}
+
+bool RemoveFile(const std::string& fileName) {
+    return ::unlink(fileName.c_str()) == 0;
+}
+
+}  // namespace system_calls
 
 std::string Cp932ToUtf8(std::string_view cp932) {
     thread_local Converter converter("UTF-8", "CP932");

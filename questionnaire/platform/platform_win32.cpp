@@ -1,4 +1,4 @@
-// Win32 side of the platform layer. File names are code page 932 texts, as on the Japanese
+// Win32 system calls of the platform layer. File names are code page 932 texts, as on the Japanese
 // Windows systems the programs are made for; they reach the system through the wide calls,
 // so the programs behave the same whatever the system's ANSI code page is (UTF-8 included).
 #define WIN32_LEAN_AND_MEAN
@@ -8,19 +8,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <random>
 
 #include "../cp932.h"
 #include "../errors.h"
 #include "platform.h"
-#include "temporary_files.h"
+#include "system_calls.h"
 
 namespace questionnaire::platform {
 
 namespace {
 
 constexpr UINT kCodePage932 = 932;
-constexpr std::size_t kComputerNameMaxBytes = 15;
 
 [[noreturn]] void ThrowLastError() {
     throw IoError(static_cast<int>(::GetLastError()));
@@ -94,72 +92,28 @@ std::wstring WideName(const std::string& fileName) {
     return ToWide(fileName, kCodePage932);
 }
 
-std::string UniqueTemporaryName(const std::string& fileName) {
-    static std::mt19937_64 generator{std::random_device{}() ^
-                                     (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32)};
-    return TemporaryFileName(fileName, ::GetCurrentProcessId(), generator());
-}
-
-bool ProcessIsGone(std::uint64_t processId) {
-    const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(processId));
-    if (process == nullptr) {
-        return ::GetLastError() == ERROR_INVALID_PARAMETER;
-    }
-    const bool exited = ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
-    ::CloseHandle(process);
-    return exited;
-}
-
-// Removes the temporary files of this target whose writer no longer runs (killed part-way).
-// Asks the system only for names of this target's temporary files, so a folder of thousands
-// of answer files costs nothing extra.
-void RemoveLeftoverTemporaryFiles(const std::string& fileName) {
-    WIN32_FIND_DATAW found{};
-    const HANDLE search = ::FindFirstFileW(WideName("." + fileName + ".*.tmp").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-        return;
-    }
-    std::vector<std::wstring> leftovers;
-    do {
-        const std::string name = FromWide(found.cFileName, kCodePage932);
-        const auto owner = TemporaryFileOwner(name, fileName);
-        if (owner && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-            ProcessIsGone(*owner)) {
-            leftovers.emplace_back(found.cFileName);
-        }
-    } while (::FindNextFileW(search, &found));
-    ::FindClose(search);
-    for (const std::wstring& name : leftovers) {
-        ::DeleteFileW(name.c_str());
-    }
-}
-
 }  // namespace
-
-int WindowsCodeFromErrno(int errnoValue) {
-    return errnoValue;
-}
-
-std::string ComputerName() {
-    wchar_t buffer[MAX_COMPUTERNAME_LENGTH + 1] = {};
-    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
-    if (!::GetComputerNameW(buffer, &size)) {
-        return {};
-    }
-    const std::string name = FromWide(std::wstring_view(buffer, size), kCodePage932);
-    return std::string(Cp932Prefix(name, kComputerNameMaxBytes));
-}
 
 std::string FileNameFromText(std::string_view text) {
     return std::string(text);
 }
 
-std::string ReadWholeFile(const std::string& fileName) {
-    FileHandle file(::CreateFileW(WideName(fileName).c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+std::optional<std::string> ReadPlainFile(const std::string& fileName) {
+    // The reparse-point flag opens a link itself, never what it points to.
+    FileHandle file(::CreateFileW(
+        WideName(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file.IsOpen()) {
         ThrowLastError();
+    }
+    // A device name ("CON.ans" on older systems) opens a device, a link opens the link.
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (::GetFileType(file.Get()) != FILE_TYPE_DISK ||
+        !::GetFileInformationByHandle(file.Get(), &information) ||
+        (information.dwFileAttributes &
+         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        return std::nullopt;
     }
     std::string content;
     LARGE_INTEGER size{};
@@ -186,58 +140,6 @@ bool IsReadOnlyFile(const std::string& fileName) {
            (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes) {
-    if (IsReadOnlyFile(fileName)) {
-        throw IoError(system_error_code::AccessDenied);
-    }
-    RemoveLeftoverTemporaryFiles(fileName);
-    const std::string temporaryName = UniqueTemporaryName(fileName);
-    FileHandle file(::CreateFileW(WideName(temporaryName).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsOpen()) {
-        ThrowLastError();
-    }
-    DWORD failure = ERROR_SUCCESS;
-    while (!bytes.empty() && failure == ERROR_SUCCESS) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
-        DWORD written = 0;
-        if (!::WriteFile(file.Get(), bytes.data(), chunk, &written, nullptr)) {
-            failure = ::GetLastError();
-        }
-        bytes.remove_prefix(written);
-    }
-    if (failure == ERROR_SUCCESS && !::FlushFileBuffers(file.Get())) {
-        failure = ::GetLastError();
-    }
-    if (!file.Close() && failure == ERROR_SUCCESS) {
-        failure = ::GetLastError();
-    }
-    if (failure == ERROR_SUCCESS) {
-        // A reader that has the target open with delete sharing does not block the replace;
-        // other sharing conflicts are short-lived, so the replace is retried for about two seconds.
-        for (int attempt = 0;; ++attempt) {
-            if (::MoveFileExW(WideName(temporaryName).c_str(), WideName(fileName).c_str(),
-                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-                return;
-            }
-            failure = ::GetLastError();
-            const bool transient = failure == ERROR_ACCESS_DENIED ||
-                                   failure == ERROR_SHARING_VIOLATION ||
-                                   failure == ERROR_LOCK_VIOLATION;
-            if (!transient || attempt >= 40 || IsReadOnlyFile(fileName)) {
-                break;
-            }
-            ::Sleep(50);
-        }
-    }
-    ::DeleteFileW(WideName(temporaryName).c_str());
-    throw IoError(static_cast<int>(failure));
-}
-
-bool DeleteWritableFile(const std::string& fileName) {
-    return ::DeleteFileW(WideName(fileName).c_str()) != FALSE;
-}
-
 std::vector<FolderEntry> ListWorkingFolder() {
     std::vector<FolderEntry> entries;
     WIN32_FIND_DATAW found{};
@@ -262,13 +164,153 @@ std::vector<FolderEntry> ListWorkingFolder() {
         std::string name(static_cast<std::size_t>(length), '\0');
         ::WideCharToMultiByte(kCodePage932, 0, wideName.data(), static_cast<int>(wideName.size()),
                               name.data(), length, nullptr, nullptr);
+        // A link (a reparse point) is never a plain file, whatever it points to.
         const DWORD attributes = found.dwFileAttributes;
-        entries.push_back({std::move(name), (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0,
-                           (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0});
+        entries.push_back(
+            {std::move(name),
+             (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0,
+             (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0});
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
     return entries;
 }
+
+namespace system_calls {
+
+// Windows keeps the NetBIOS name of a computer unique in its network.
+const std::size_t kComputerNameMaxBytes = 15;
+
+std::string HostName() {
+    wchar_t buffer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    if (!::GetComputerNameW(buffer, &size)) {
+        return {};
+    }
+    return FromWide(std::wstring_view(buffer, size), kCodePage932);
+}
+
+std::string ThisComputerIdentity() {
+    // Two computers may carry one name; the installation's own id tells them apart.
+    std::string identity = HostName();
+    wchar_t guid[64] = {};
+    DWORD size = sizeof guid;
+    if (::RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Cryptography", L"MachineGuid",
+                       RRF_RT_REG_SZ | RRF_SUBKEY_WOW6464KEY, nullptr, guid,
+                       &size) == ERROR_SUCCESS) {
+        identity += '\n' + FromWide(guid, CP_UTF8);
+    }
+    return identity;
+}
+
+std::uint64_t ThisProcessId() {
+    return ::GetCurrentProcessId();
+}
+
+bool ProcessIsGone(std::uint64_t processId) {
+    if (processId > MAXDWORD) {
+        return true;
+    }
+    const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(processId));
+    if (process == nullptr) {
+        return ::GetLastError() == ERROR_INVALID_PARAMETER;
+    }
+    const bool exited = ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    ::CloseHandle(process);
+    return exited;
+}
+
+std::vector<std::string> TemporaryFileCandidates(const std::string& target) {
+    // Asks the system only for names of this target's temporary files, so a folder of
+    // thousands of answer files costs nothing extra.
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW(WideName("." + target + ".*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return names;
+    }
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            names.push_back(FromWide(found.cFileName, kCodePage932));
+        }
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return names;
+}
+
+std::optional<std::int64_t> SecondsSinceModified(const std::string& fileName) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(WideName(fileName).c_str(), GetFileExInfoStandard, &data)) {
+        return std::nullopt;
+    }
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](const FILETIME& time) {
+        return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                         time.dwLowDateTime);
+    };
+    return (ticks(now) - ticks(data.ftLastWriteTime)) / 10'000'000;
+}
+
+void WriteNewFile(const std::string& fileName, std::string_view bytes,
+                  const std::string& modelName) {
+    // The new file takes over the attributes a school may have set (hidden, not indexed...).
+    constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+    const DWORD model = ::GetFileAttributesW(WideName(modelName).c_str());
+    if (model != INVALID_FILE_ATTRIBUTES && (model & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        (model & kKeptAttributes) != 0) {
+        attributes = model & kKeptAttributes;
+    }
+    FileHandle file(::CreateFileW(WideName(fileName).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                  nullptr, CREATE_NEW, attributes, nullptr));
+    if (!file.IsOpen()) {
+        ThrowLastError();
+    }
+    DWORD failure = ERROR_SUCCESS;
+    while (!bytes.empty() && failure == ERROR_SUCCESS) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
+        DWORD written = 0;
+        if (!::WriteFile(file.Get(), bytes.data(), chunk, &written, nullptr)) {
+            failure = ::GetLastError();
+        }
+        bytes.remove_prefix(written);
+    }
+    if (failure == ERROR_SUCCESS && !::FlushFileBuffers(file.Get())) {
+        failure = ::GetLastError();
+    }
+    if (!file.Close() && failure == ERROR_SUCCESS) {
+        failure = ::GetLastError();
+    }
+    if (failure != ERROR_SUCCESS) {
+        throw IoError(static_cast<int>(failure));
+    }
+}
+
+void MoveOver(const std::string& from, const std::string& to) {
+    // A reader that has the target open with delete sharing does not block the replace;
+    // other sharing conflicts are short-lived, so the replace is retried for about two seconds.
+    for (int attempt = 0;; ++attempt) {
+        if (::MoveFileExW(WideName(from).c_str(), WideName(to).c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return;
+        }
+        const DWORD failure = ::GetLastError();
+        const bool transient = failure == ERROR_ACCESS_DENIED ||
+                               failure == ERROR_SHARING_VIOLATION ||
+                               failure == ERROR_LOCK_VIOLATION;
+        if (!transient || attempt >= 40 || IsReadOnlyFile(to)) {
+            throw IoError(static_cast<int>(failure));
+        }
+        ::Sleep(50);
+    }
+}
+
+bool RemoveFile(const std::string& fileName) {
+    return ::DeleteFileW(WideName(fileName).c_str()) != FALSE;
+}
+
+}  // namespace system_calls
 
 std::string Cp932ToUtf8(std::string_view cp932) {
     return FromWide(ToWide(cp932, kCodePage932), CP_UTF8);

@@ -16,8 +16,9 @@ constexpr unsigned char FoldAsciiCase(unsigned char byte) {
     return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
 }
 
+constexpr std::string_view kExtension = ".ans";
+
 bool HasAnswerExtension(std::string_view name) {
-    constexpr std::string_view kExtension = ".ans";
     if (name.size() < kExtension.size()) {
         return false;
     }
@@ -37,6 +38,14 @@ std::string FoldedName(std::string_view name) {
 
 }  // namespace
 
+bool IsAnswerFile(const questionnaire::platform::FolderEntry& entry) {
+    if (!entry.IsPlainFile || !HasAnswerExtension(entry.Name)) {
+        return false;
+    }
+    // A computer without a name writes ".ans", which a leading dot would hide on POSIX.
+    return !entry.IsHiddenOrSystem || entry.Name.size() == kExtension.size();
+}
+
 std::vector<std::string> ListAnswerFiles() {
     // Case ignored first; the raw bytes decide between names that differ only in case, so two
     // listings of the same folder always come out in the same order. Each name is folded once.
@@ -49,7 +58,7 @@ std::vector<std::string> ListAnswerFiles() {
     };
     std::vector<Listed> listed;
     for (auto& entry : platform::ListWorkingFolder()) {
-        if (entry.IsPlainFile && !entry.IsHiddenOrSystem && HasAnswerExtension(entry.Name)) {
+        if (IsAnswerFile(entry)) {
             listed.push_back({FoldedName(entry.Name), std::move(entry.Name)});
         }
     }

@@ -151,13 +151,22 @@ std::size_t RunTally(TallyTables& tables, TallyDisplay& display) {
     display.ShowAnswerFileCount(count);
 
     std::array<ChoiceTotals, kMaxQuestions> totals{};
+    std::size_t tallied = 0;
     for (std::size_t f = 0; f < count; ++f) {
-        const std::string bytes = questionnaire::platform::ReadWholeFile(names[f]);
-        TallyAnswerFile(bytes, tables.AnswerTable[f], totals, display);
+        // Something put in place of the file since the listing (a FIFO, a link, a folder) is
+        // no answer file, as it would not have been listed.
+        const auto bytes = questionnaire::platform::ReadPlainFile(names[f]);
+        if (bytes) {
+            TallyAnswerFile(*bytes, tables.AnswerTable[tallied++], totals, display);
+        }
+    }
+    if (tallied != count) {
+        tables.AnswerTable.resize(tallied);
+        display.ShowAnswerFileCount(tallied);
     }
 
-    WriteResultFile(tables, count);
-    return count;
+    WriteResultFile(tables, tallied);
+    return tallied;
 }
 
 }  // namespace tally

@@ -1,46 +1,128 @@
 #include "questionnaire/platform/platform.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 #else
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utime.h>
 #endif
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
+#include <ctime>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
 #include <thread>
 
 #include "questionnaire/errors.h"
 #include "questionnaire/platform/temporary_files.h"
+#include "support/child_process.h"
 #include "support/test_support.h"
 
 namespace {
 
 namespace platform = questionnaire::platform;
+using questionnaire::IoError;
 using test_support::Sjis;
+using ::testing::Property;
+using ::testing::Throws;
+
+// Matches a call that fails with the given Windows-numbered system code.
+auto FailsWithCode(int code) {
+    return Throws<IoError>(Property(&IoError::SystemCode, code));
+}
+
+constexpr int kAccessDenied = questionnaire::system_error_code::AccessDenied;
 
 #ifndef _WIN32
 TEST(Platform, ErrnoMapsToTheWindowsCodeOfTheSameMeaning) {
-    const std::pair<int, int> cases[] = {
-        {ENOENT, 2},   {ENOTDIR, 3},  {ENAMETOOLONG, 3}, {EMFILE, 4}, {ENFILE, 4},
-        {EACCES, 5},   {EPERM, 5},    {EROFS, 5},        {EBUSY, 32}, {ETXTBSY, 32},
-        {ENOSPC, 112}, {EDQUOT, 112}, {EIO, EIO},
+    // Each Windows code with every errno of its meaning.
+    const std::map<int, std::set<int>> meanings = {
+        {2, {ENOENT}},
+        {3, {ENOTDIR, ENAMETOOLONG}},
+        {4, {EMFILE, ENFILE}},
+        {5, {EACCES, EPERM, EROFS, EISDIR}},
+        {32, {EBUSY, ETXTBSY, EAGAIN}},
+        {112, {ENOSPC, EDQUOT}},
+        {17, {EXDEV}},                      // ERROR_NOT_SAME_DEVICE
+        {50, {ENOTSUP, ENOSYS}},            // ERROR_NOT_SUPPORTED
+        {64, {ECONNRESET, ENETRESET}},      // ERROR_NETNAME_DELETED
+        {87, {EINVAL}},                     // ERROR_INVALID_PARAMETER
+        {121, {ETIMEDOUT}},                 // ERROR_SEM_TIMEOUT
+        {223, {EFBIG}},                     // ERROR_FILE_TOO_LARGE
+        {1006, {ESTALE}},                   // ERROR_FILE_INVALID
+        {1117, {EIO}},                      // ERROR_IO_DEVICE
+        {1231, {ENETUNREACH, ENETDOWN}},    // ERROR_NETWORK_UNREACHABLE
+        {1232, {EHOSTUNREACH, EHOSTDOWN}},  // ERROR_HOST_UNREACHABLE
+        {20, {ENODEV, ENXIO}},              // ERROR_BAD_UNIT
+        {1921, {ELOOP}},                    // ERROR_CANT_RESOLVE_FILENAME
     };
-    for (const auto& [errnoValue, code] : cases) {
-        EXPECT_EQ(platform::WindowsCodeFromErrno(errnoValue), code) << errnoValue;
+    for (const auto& [code, errnoValues] : meanings) {
+        for (const int errnoValue : errnoValues) {
+            EXPECT_EQ(platform::WindowsCodeFromErrno(errnoValue), code) << errnoValue;
+        }
     }
+    // No two meanings meet: every errno that shares a code with another has its meaning, and
+    // one without a Windows code keeps a number of its own that no Windows code uses.
+    std::map<int, int> errnoOfCode;
+    for (int errnoValue = 1; errnoValue < 256; ++errnoValue) {
+        const int code = platform::WindowsCodeFromErrno(errnoValue);
+        const auto meaning = meanings.find(code);
+        if (meaning != meanings.end()) {
+            EXPECT_EQ(meaning->second.count(errnoValue), 1u)
+                << "errno " << errnoValue << " takes code " << code << " of another meaning";
+        } else if ((code & platform::kUnmappedErrnoBit) != 0) {
+            EXPECT_EQ(code, platform::kUnmappedErrnoBit | errnoValue);
+        } else {
+            const auto [other, inserted] = errnoOfCode.emplace(code, errnoValue);
+            EXPECT_TRUE(inserted) << "errno " << errnoValue << " and " << other->second
+                                  << " meet at code " << code;
+        }
+    }
+    EXPECT_EQ(questionnaire::IoErrorText(platform::WindowsCodeFromErrno(ENOLINK)),
+              Sjis("I/O エラー (") + std::to_string(platform::kUnmappedErrnoBit | ENOLINK) + ")");
 }
 #endif
+
+TEST(Platform, FolderNamedLikeAFileOfTheProgramsIsAccessDenied) {
+    test_support::TemporaryWorkingFolder folder;
+    for (const std::string& name : {std::string("PC-07.ans"), std::string("data.txt"),
+                                    platform::FileNameFromText(Sjis("集計結果.csv"))}) {
+        std::filesystem::create_directory(test_support::FilePath(name));
+        EXPECT_THAT([&] { platform::ReplaceFileAtomically(name, "x"); },
+                    FailsWithCode(kAccessDenied))
+            << name;
+        EXPECT_THAT([&] { platform::ReadWholeFile(name); }, FailsWithCode(kAccessDenied)) << name;
+        EXPECT_TRUE(std::filesystem::is_directory(test_support::FilePath(name)));
+    }
+    EXPECT_EQ(questionnaire::IoErrorText(kAccessDenied),
+              Sjis("ファイルへのアクセスが拒否されました"));
+    // Nothing left behind by the refused writes.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                            std::filesystem::directory_iterator()),
+              3);
+}
 
 TEST(Platform, Cp932RoundTripAndUnconvertibleCharacters) {
     const std::string utf8 = "校内アンケート　ｱｲｳ①";
@@ -67,11 +149,40 @@ TEST(Platform, Cp932RoundTripAndUnconvertibleCharacters) {
 #endif
 }
 
-TEST(Platform, ComputerNameIsShortAndNeverHoldsADot) {
+TEST(Platform, ComputerNameIsTheShortHostName) {
     const std::string name = platform::ComputerName();
-    EXPECT_LE(name.size(), 15u);
     EXPECT_EQ(name.find('.'), std::string::npos);
+#ifdef _WIN32
+    EXPECT_LE(name.size(), 15u);
+#else
+    char host[HOST_NAME_MAX + 1] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    const std::string_view hostName(host);
+    EXPECT_EQ(name, platform::Utf8ToCp932(hostName.substr(0, hostName.find('.'))));
+#endif
 }
+
+#ifndef _WIN32
+TEST(Platform, LongHostNamesStayWholeOnPosix) {
+    // Two computers whose names differ only after the 15th byte must write two answer files.
+    // A host name of its own needs a UTS namespace, which only a privileged test may make.
+    constexpr int kNotPermitted = 77;
+    const auto exitCode = test_support::ExitCodeOfChild([] {
+        if (::unshare(CLONE_NEWUTS) != 0) {
+            return errno == EPERM ? kNotPermitted : 2;
+        }
+        const std::string host = "lab2-student-pc01.school.example";
+        if (::sethostname(host.data(), host.size()) != 0) {
+            return 3;
+        }
+        return platform::ComputerName() == "lab2-student-pc01" ? 0 : 1;
+    });
+    if (exitCode == kNotPermitted) {
+        GTEST_SKIP() << "no permission for a UTS namespace";
+    }
+    EXPECT_EQ(exitCode, 0);
+}
+#endif
 
 TEST(Platform, ReplaceIsAtomicAndReadOnlyFilesAreKept) {
     test_support::TemporaryWorkingFolder folder;
@@ -86,17 +197,32 @@ TEST(Platform, ReplaceIsAtomicAndReadOnlyFilesAreKept) {
     EXPECT_EQ(platform::ReadWholeFile("a.txt"), "second");
 }
 
-TEST(Platform, TemporaryFileNamesNameTheirTargetAndWriter) {
-    const std::string name = platform::TemporaryFileName("PC-07.ans", 4321, 0xabcdef);
-    EXPECT_EQ(name, ".PC-07.ans.4321-0000000000abcdef.tmp");
-    EXPECT_EQ(platform::TemporaryFileOwner(name, "PC-07.ans"), 4321u);
-    for (const char* other :
-         {"PC-07.ans", ".PC-07.ans.4321-0000000000abcdef.tm",
-          ".PC-07.ans.x.4321-0000000000abcdef.tmp", ".PC-07.ans.4321-0000000000ABCDEF.tmp",
-          ".PC-07.ans.-0000000000abcdef.tmp"}) {
-        EXPECT_EQ(platform::TemporaryFileOwner(other, "PC-07.ans"), std::nullopt) << other;
+TEST(Platform, TemporaryFileNamesNameTheirTargetComputerAndWriter) {
+    const platform::TemporaryFileWriter writer{0x1a2b3c4d, 4321};
+    const std::string name = platform::TemporaryFileName("PC-07.ans", writer, 0xabcdef);
+    EXPECT_EQ(name, ".PC-07.ans.1a2b3c4d-4321-0000000000abcdef.tmp");
+    EXPECT_EQ(platform::TemporaryFileWriterOf(name, "PC-07.ans"), writer);
+    EXPECT_EQ(platform::TemporaryFileWriterOf(".ans.00000000-1-0000000000000000.tmp", "ans"),
+              (platform::TemporaryFileWriter{0, 1}));
+    for (const char* other : {
+             "PC-07.ans", ".PC-07.ans.1a2b3c4d-4321-0000000000abcdef.tm",
+             ".PC-07.ans.x.1a2b3c4d-4321-0000000000abcdef.tmp",
+             ".PC-07.ans.1a2b3c4d-4321-0000000000ABCDEF.tmp",
+             ".PC-07.ans.1A2B3C4D-4321-0000000000abcdef.tmp",
+             ".PC-07.ans.1a2b3c4d--0000000000abcdef.tmp",
+             ".PC-07.ans.1a2b3c4-4321-0000000000abcdef.tmp",
+             ".PC-07.ans.1a2b3c4d-43-21-0000000000abcdef.tmp",
+             ".PC-07.ans.1a2b3c4d-4321-000000000abcdef.tmp",
+             ".PC-07.ans.1a2b3c4d-18446744073709551616-0000000000abcdef.tmp",  // over 64 bits
+             ".PC-07.ans.1a2b3c4d-123456789012345678901-0000000000abcdef.tmp",
+             ".PC-07.ans.4321-0000000000abcdef.tmp",  // a name of the earlier form
+         }) {
+        EXPECT_EQ(platform::TemporaryFileWriterOf(other, "PC-07.ans"), std::nullopt) << other;
     }
-    EXPECT_EQ(platform::TemporaryFileOwner(name, "PC-0"), std::nullopt);
+    EXPECT_EQ(platform::TemporaryFileWriterOf(name, "PC-0"), std::nullopt);
+    const platform::TemporaryFileWriter largest{0xffffffff, UINT64_MAX};
+    EXPECT_EQ(platform::TemporaryFileWriterOf(platform::TemporaryFileName("x", largest, 0), "x"),
+              largest);
 }
 
 #ifndef _WIN32
@@ -106,7 +232,7 @@ TEST(Platform, WriterKilledPartWayLeavesTheOldFileAndItsLeftoverGoesNextTime) {
     const auto leftovers = [] {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(".")) {
-            if (platform::TemporaryFileOwner(entry.path().filename().string(), "PC-07.ans")) {
+            if (platform::TemporaryFileWriterOf(entry.path().filename().string(), "PC-07.ans")) {
                 names.push_back(entry.path().filename().string());
             }
         }
@@ -144,18 +270,42 @@ TEST(Platform, WriterKilledPartWayLeavesTheOldFileAndItsLeftoverGoesNextTime) {
 }
 #endif
 
-TEST(Platform, LeftoverOfAWriterThatIsGoneIsRemovedByTheNextWrite) {
+// Sets a file's modification time the given number of seconds back.
+void MakeOlder(const std::string& name, int seconds) {
+    const auto time = std::filesystem::last_write_time(name);
+    std::filesystem::last_write_time(name, time - std::chrono::seconds(seconds));
+}
+
+TEST(Platform, OnlyThisComputersDeadWritersAndOtherComputersAbandonedFilesAreRemoved) {
     test_support::TemporaryWorkingFolder folder;
+    const std::uint32_t thisComputer = platform::ThisComputerTag();
+    const std::uint32_t otherComputer = thisComputer ^ 1;
     // No process has this id, on either system.
-    const std::string leftover = platform::TemporaryFileName("PC-07.ans", 999999999, 1);
-    const std::string otherTarget = platform::TemporaryFileName("PC-08.ans", 999999999, 1);
-    test_support::WriteBytes(leftover, "half");
-    test_support::WriteBytes(otherTarget, "half");
+    constexpr std::uint64_t kGone = 999999999;
+    const std::string deadHere = platform::TemporaryFileName("PC-07.ans", {thisComputer, kGone}, 1);
+    const std::string otherTarget =
+        platform::TemporaryFileName("PC-08.ans", {thisComputer, kGone}, 1);
+    // Another computer's writer cannot be asked; its pid means nothing here.
+    const std::string writingElsewhere =
+        platform::TemporaryFileName("PC-07.ans", {otherComputer, kGone}, 2);
+    const std::string abandonedElsewhere =
+        platform::TemporaryFileName("PC-07.ans", {otherComputer, kGone}, 3);
+    const std::string recentElsewhere =
+        platform::TemporaryFileName("PC-07.ans", {otherComputer, kGone}, 4);
+    for (const std::string& name :
+         {deadHere, otherTarget, writingElsewhere, abandonedElsewhere, recentElsewhere}) {
+        test_support::WriteBytes(name, "half");
+    }
+    MakeOlder(abandonedElsewhere, platform::kAbandonedAfterSeconds + 120);
+    MakeOlder(recentElsewhere, platform::kAbandonedAfterSeconds - 120);
 
     platform::ReplaceFileAtomically("PC-07.ans", "new");
 
-    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_FALSE(std::filesystem::exists(deadHere));
+    EXPECT_FALSE(std::filesystem::exists(abandonedElsewhere));
     EXPECT_TRUE(std::filesystem::exists(otherTarget));
+    EXPECT_TRUE(std::filesystem::exists(writingElsewhere));
+    EXPECT_TRUE(std::filesystem::exists(recentElsewhere));
     EXPECT_EQ(platform::ReadWholeFile("PC-07.ans"), "new");
 }
 
@@ -179,6 +329,67 @@ TEST(Platform, ListsTheWorkingFolder) {
     EXPECT_FALSE(entries[2].IsPlainFile);
 }
 
+#ifndef _WIN32
+TEST(Platform, ReplaceKeepsTheModeOwnerAndGroup) {
+    test_support::TemporaryWorkingFolder folder;
+    for (const ::mode_t mode : {::mode_t{0664}, ::mode_t{0666}, ::mode_t{0640}}) {
+        test_support::WriteBytes("shared.ans", "old");
+        ASSERT_EQ(::chmod("shared.ans", mode), 0);
+        platform::ReplaceFileAtomically("shared.ans", "new");
+        struct stat status {};
+        ASSERT_EQ(::stat("shared.ans", &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, mode) << std::oct << mode;
+        EXPECT_EQ(platform::ReadWholeFile("shared.ans"), "new");
+    }
+    // Root rewriting a pupil's file leaves it the pupil's.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown("shared.ans", 4321, 4322), 0);
+        platform::ReplaceFileAtomically("shared.ans", "again");
+        struct stat status {};
+        ASSERT_EQ(::stat("shared.ans", &status), 0);
+        EXPECT_EQ(status.st_uid, 4321u);
+        EXPECT_EQ(status.st_gid, 4322u);
+    }
+}
+
+TEST(Platform, SymbolicLinksAreNeitherPlainFilesNorFollowed) {
+    test_support::TemporaryWorkingFolder folder;
+    test_support::WriteBytes("secret.txt", "teacher only");
+    test_support::MakeReadOnly("secret.txt");
+    std::filesystem::create_symlink("secret.txt", "x.ans");
+    std::filesystem::create_symlink("secret.txt", "data.txt");
+
+    for (const auto& entry : platform::ListWorkingFolder()) {
+        EXPECT_EQ(entry.IsPlainFile, entry.Name == "secret.txt") << entry.Name;
+    }
+    EXPECT_EQ(platform::ReadPlainFile("x.ans"), std::nullopt);
+    EXPECT_THAT([] { platform::ReadWholeFile("data.txt"); }, FailsWithCode(kAccessDenied));
+    // Deleting removes the link, never what it points to, read-only or not.
+    EXPECT_TRUE(platform::DeleteWritableFile("x.ans"));
+    EXPECT_FALSE(std::filesystem::is_symlink("x.ans"));
+    EXPECT_EQ(platform::ReadWholeFile("secret.txt"), "teacher only");
+}
+
+TEST(Platform, AFifoInPlaceOfAFileIsNoPlainFileAndNeverBlocks) {
+    test_support::TemporaryWorkingFolder folder;
+    ASSERT_EQ(::mkfifo("PC-07.ans", 0666), 0);
+    ASSERT_EQ(::mkfifo("data.txt", 0666), 0);
+    // No writer ever opens the FIFOs: a blocking open would wait for ever.
+    const auto exitCode = test_support::ExitCodeOfChild([] {
+        if (platform::ReadPlainFile("PC-07.ans") != std::nullopt) {
+            return 1;
+        }
+        try {
+            platform::ReadWholeFile("data.txt");
+        } catch (const IoError& error) {
+            return error.SystemCode() == kAccessDenied ? 0 : 2;
+        }
+        return 3;
+    });
+    EXPECT_EQ(exitCode, 0) << (exitCode.has_value() ? "" : "the read hung");
+}
+#endif
+
 TEST(Platform, FileNamesFromTexts) {
 #ifdef _WIN32
     // The programs use the ANSI calls: names stay in the system's code page.
@@ -196,15 +407,6 @@ namespace {
 HANDLE OpenForReading(const char* name, DWORD share) {
     return ::CreateFileA(name, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
-}
-
-int ReplaceFailureCode(const std::string& name, std::string_view bytes) {
-    try {
-        platform::ReplaceFileAtomically(name, bytes);
-    } catch (const questionnaire::IoError& error) {
-        return error.SystemCode();
-    }
-    return 0;
 }
 
 TEST(WindowsPlatform, ReplaceWaitsOutAShortReadByTheTally) {
@@ -226,9 +428,8 @@ TEST(WindowsPlatform, ReplaceWaitsOutAShortReadByTheTally) {
         }
         ::CloseHandle(reader);
     });
-    const int code = ReplaceFailureCode("PC-01.ans", "new");
+    EXPECT_NO_THROW(platform::ReplaceFileAtomically("PC-01.ans", "new"));
     closeSoon.join();
-    EXPECT_EQ(code, 0);
     EXPECT_EQ(platform::ReadWholeFile("PC-01.ans"), "new");
 }
 
@@ -238,33 +439,34 @@ TEST(WindowsPlatform, FileHeldWithoutSharingGivesTheSystemsCode) {
     // A spreadsheet holding the file open without delete sharing blocks the replace.
     const HANDLE holder = OpenForReading("result.csv", FILE_SHARE_READ);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    const int code = ReplaceFailureCode("result.csv", "new");
+    EXPECT_THAT([] { platform::ReplaceFileAtomically("result.csv", "new"); },
+                Throws<IoError>(Property(&IoError::SystemCode, ::testing::AnyOf(5, 32))));
     ::CloseHandle(holder);
-    EXPECT_TRUE(code == 5 || code == 32) << code;
     EXPECT_EQ(platform::ReadWholeFile("result.csv"), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
                             std::filesystem::directory_iterator()),
               1);
 }
 
+TEST(WindowsPlatform, ReplaceKeepsTheAttributes) {
+    test_support::TemporaryWorkingFolder folder;
+    platform::ReplaceFileAtomically("PC-01.ans", "old");
+    ASSERT_TRUE(::SetFileAttributesA("PC-01.ans", FILE_ATTRIBUTE_HIDDEN));
+    platform::ReplaceFileAtomically("PC-01.ans", "new");
+    const DWORD attributes = ::GetFileAttributesA("PC-01.ans");
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_EQ(platform::ReadWholeFile("PC-01.ans"), "new");
+}
+
 TEST(WindowsPlatform, SystemCodesOfRealFailures) {
     test_support::TemporaryWorkingFolder folder;
-    try {
-        platform::ReadWholeFile("missing.ans");
-        FAIL() << "no error";
-    } catch (const questionnaire::IoError& error) {
-        EXPECT_EQ(error.SystemCode(), 2);
-    }
+    EXPECT_THAT([] { platform::ReadWholeFile("missing.ans"); }, FailsWithCode(2));
     platform::ReplaceFileAtomically("held.ans", "x");
     const HANDLE exclusive = ::CreateFileA("held.ans", GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
-    try {
-        platform::ReadWholeFile("held.ans");
-        ADD_FAILURE() << "no error";
-    } catch (const questionnaire::IoError& error) {
-        EXPECT_EQ(error.SystemCode(), 32);
-    }
+    EXPECT_THAT([] { platform::ReadWholeFile("held.ans"); }, FailsWithCode(32));
     ::CloseHandle(exclusive);
 }
 

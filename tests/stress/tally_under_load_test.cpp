@@ -2,7 +2,6 @@
 // pause: no tally run may see a torn answer file, fail, or go back to an older submit, and the
 // run after the last submit shows exactly the last answers of every computer.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,20 +25,22 @@
 #include "questionnaire/errors.h"
 #include "questionnaire/platform/platform.h"
 #include "stress_answers.h"
+#include "submitted_rows.h"
 #include "support/csv_reader.h"
 #include "support/test_support.h"
 #include "tally/core/answer_listing.h"
 #include "tally/core/recording_display.h"
 #include "tally/core/result_file.h"
 #include "tally/core/tally_run.h"
-
-extern char** environ;
+#include "writer_processes.h"
 
 namespace {
 
 using questionnaire::AnswerSheet;
 using questionnaire::QuestionKind;
 using questionnaire::platform::Cp932ToUtf8;
+using stress::RowOf;
+using stress::WriterProcesses;
 using tally_test::RecordingDisplay;
 
 constexpr int kWriters = 40;
@@ -53,87 +54,11 @@ std::string WriterName(int writer) {
     return (number.size() < 2 ? "PC-0" : "PC-") + number;
 }
 
-// The writer processes still running. Whatever still runs when this goes is killed and
-// reaped, so a test that stops early leaves nothing behind.
-class WriterProcesses {
-  public:
-    WriterProcesses() = default;
-    WriterProcesses(const WriterProcesses&) = delete;
-    WriterProcesses& operator=(const WriterProcesses&) = delete;
-    ~WriterProcesses() {
-        for (const auto& [pid, name] : running_) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-
-    // Returns 0, or the error number of the failed start.
-    int Start(const std::string& name, int submits, std::uint64_t seed) {
-        std::vector<std::string> args = {ANSWER_WRITER_PATH, name, std::to_string(submits),
-                                         std::to_string(seed)};
-        std::vector<char*> argv;
-        for (std::string& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        const int error =
-            ::posix_spawn(&pid, ANSWER_WRITER_PATH, nullptr, nullptr, argv.data(), environ);
-        if (error == 0) {
-            running_.emplace_back(pid, name);
-        }
-        return error;
-    }
-
-    bool AnyRunning() const { return !running_.empty(); }
-
-    struct Ended {
-        std::string Name;
-        int Status = 0;
-        bool Reaped = false;
-    };
-
-    // The writers that have ended since the last call, with their wait status.
-    std::vector<Ended> Reap() {
-        std::vector<Ended> ended;
-        for (auto it = running_.begin(); it != running_.end();) {
-            int status = 0;
-            const pid_t result = ::waitpid(it->first, &status, WNOHANG);
-            if (result == 0) {
-                ++it;
-                continue;
-            }
-            ended.push_back({it->second, status, result == it->first});
-            it = running_.erase(it);
-        }
-        return ended;
-    }
-
-  private:
-    std::vector<std::pair<pid_t, std::string>> running_;
-};
-
 struct Submit {
     int Writer = 0;
     int Index = 0;
     auto operator<=>(const Submit&) const = default;
 };
-
-tally::AnswerRow RowOf(const AnswerSheet& sheet) {
-    tally::AnswerRow row;
-    row[1] = sheet.ComputerName;
-    row[2] = sheet.RespondentName;
-    for (const questionnaire::AnswerSection& section : sheet.Sections) {
-        if (section.Kind == QuestionKind::FreeText) {
-            row[static_cast<std::size_t>(tally::AnswerSlot(section.Question, 1))] = section.Text;
-        }
-        for (std::size_t k = 0; k < section.Flags.size(); ++k) {
-            const int slot = tally::AnswerSlot(section.Question, static_cast<int>(k) + 1);
-            row[static_cast<std::size_t>(slot)] = section.Flags[k] ? "1" : "0";
-        }
-    }
-    return row;
-}
 
 // The cells of a sheet's row in the result file: names, every value, the empty cell after
 // the last comma.
@@ -346,7 +271,8 @@ TEST(TallyUnderLoad, RoomSubmitsWhileTheTeacherTalliesAgainAndAgain) {
     ASSERT_TRUE(csv.has_value()) << "the result file is no well-formed CSV";
     ASSERT_EQ(csv->size(), std::size_t{kWriters + 2});
     for (int w = 0; w < kWriters; ++w) {
-        EXPECT_EQ((*csv)[static_cast<std::size_t>(w + 2)], CsvCellsOf(*lastSheets[w]))
+        EXPECT_EQ((*csv)[static_cast<std::size_t>(w + 2)],
+                  CsvCellsOf(*lastSheets[static_cast<std::size_t>(w)]))
             << WriterName(w);
     }
     // No writer left a temporary file behind: data.txt, the answer files, the result file.

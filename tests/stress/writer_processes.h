@@ -1,0 +1,181 @@
+// The answer_writer processes of a stress test, started and reaped by the test.
+#pragma once
+
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace stress {
+
+// The writer processes still running. Whatever still runs when this goes is killed and
+// reaped, so a test that stops early leaves nothing behind.
+class WriterProcesses {
+  public:
+    WriterProcesses() = default;
+    WriterProcesses(const WriterProcesses&) = delete;
+    WriterProcesses& operator=(const WriterProcesses&) = delete;
+    ~WriterProcesses() {
+        for (const Writer& writer : running_) {
+            ::kill(writer.Pid, SIGKILL);
+            ::waitpid(writer.Pid, nullptr, 0);
+        }
+    }
+
+    // Returns 0, or the error number of the failed start.
+    int Start(const std::string& name, int submits, std::uint64_t seed) {
+        Arguments args(name, submits, seed);
+        pid_t pid = 0;
+        const int error =
+            ::posix_spawn(&pid, ANSWER_WRITER_PATH, nullptr, nullptr, args.Argv(), environ);
+        if (error == 0) {
+            running_.push_back({pid, name, false, false});
+        }
+        return error;
+    }
+
+    // Starts a writer as the first process of a process namespace of its own: to the folder
+    // it is another computer, whose process ids mean nothing here. Returns 0, or the error
+    // number of the failed start (EPERM when the test may not make a namespace).
+    int StartInOwnNamespace(const std::string& name, int submits, std::uint64_t seed) {
+        Arguments args(name, submits, seed);
+        int report[2];
+        if (::pipe2(report, O_CLOEXEC) != 0) {
+            return errno;
+        }
+        const pid_t outer = ::fork();
+        if (outer < 0) {
+            return errno;
+        }
+        if (outer == 0) {
+            ::close(report[0]);
+            int error = ::unshare(CLONE_NEWPID) == 0 ? 0 : errno;
+            if (error == 0) {
+                const pid_t writer = ::fork();
+                if (writer == 0) {
+                    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                    ::execv(ANSWER_WRITER_PATH, args.Argv());
+                    ::_exit(127);
+                }
+                error = writer < 0 ? errno : 0;
+                if (error == 0) {
+                    (void)!::write(report[1], &error, sizeof error);
+                    ::close(report[1]);
+                    int status = 0;
+                    ::waitpid(writer, &status, 0);
+                    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+                }
+            }
+            (void)!::write(report[1], &error, sizeof error);
+            ::_exit(126);
+        }
+        ::close(report[1]);
+        int error = 0;
+        if (::read(report[0], &error, sizeof error) != sizeof error) {
+            error = EIO;
+        }
+        ::close(report[0]);
+        if (error != 0) {
+            ::waitpid(outer, nullptr, 0);
+            return error;
+        }
+        running_.push_back({outer, name, false, true});
+        return 0;
+    }
+
+    bool AnyRunning() const { return !running_.empty(); }
+
+    // Kills a running writer (one of this computer) at whatever point it has reached.
+    // Returns its name, or nothing when no such writer runs.
+    std::string KillOne(std::uint64_t choice) {
+        std::vector<Writer*> candidates;
+        for (Writer& writer : running_) {
+            if (!writer.Killed && !writer.OwnNamespace) {
+                candidates.push_back(&writer);
+            }
+        }
+        if (candidates.empty()) {
+            return {};
+        }
+        Writer& victim = *candidates[choice % candidates.size()];
+        ::kill(victim.Pid, SIGKILL);
+        victim.Killed = true;
+        return victim.Name;
+    }
+
+    struct Ended {
+        std::string Name;
+        int Status = 0;
+        bool Reaped = false;
+        bool KilledByTest = false;
+    };
+
+    // The writers that have ended since the last call, with their wait status.
+    std::vector<Ended> Reap() {
+        std::vector<Ended> ended;
+        for (auto it = running_.begin(); it != running_.end();) {
+            int status = 0;
+            const pid_t result = ::waitpid(it->Pid, &status, WNOHANG);
+            if (result == 0) {
+                ++it;
+                continue;
+            }
+            ended.push_back({it->Name, status, result == it->Pid, it->Killed});
+            it = running_.erase(it);
+        }
+        return ended;
+    }
+
+    // Waits for every writer to end.
+    std::vector<Ended> WaitAll() {
+        std::vector<Ended> ended;
+        for (const Writer& writer : running_) {
+            int status = 0;
+            const pid_t result = ::waitpid(writer.Pid, &status, 0);
+            ended.push_back({writer.Name, status, result == writer.Pid, writer.Killed});
+        }
+        running_.clear();
+        return ended;
+    }
+
+  private:
+    struct Writer {
+        pid_t Pid = 0;
+        std::string Name;
+        bool Killed = false;
+        bool OwnNamespace = false;
+    };
+
+    // answer_writer's command line, kept alive while a child starts from it.
+    class Arguments {
+      public:
+        Arguments(const std::string& name, int submits, std::uint64_t seed)
+            : args_{ANSWER_WRITER_PATH, name, std::to_string(submits), std::to_string(seed)} {
+            for (std::string& arg : args_) {
+                argv_.push_back(arg.data());
+            }
+            argv_.push_back(nullptr);
+        }
+        char** Argv() { return argv_.data(); }
+
+      private:
+        std::vector<std::string> args_;
+        std::vector<char*> argv_;
+    };
+
+    std::vector<Writer> running_;
+};
+
+}  // namespace stress
