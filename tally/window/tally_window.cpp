@@ -13,6 +13,7 @@
 #include "controls.h"
 #include "questionnaire/definition.h"
 #include "tally/core/answer_listing.h"
+#include "tally/core/navigation.h"
 #include "window_common/background.h"
 #include "window_common/fonts.h"
 #include "window_common/handler_guard.h"
@@ -457,19 +458,14 @@ void TForm1::Button3Click() {
 
 void TForm1::Button4Click() {
     window_common::RunGuarded(messages_, kApplicationTitle, [this] {
-        tables_.CurrentQuestion = std::max(tables_.CurrentQuestion - 1, 1);
+        tables_.CurrentQuestion = PreviousQuestion(tables_.CurrentQuestion);
         Button6Click();
     });
 }
 
 void TForm1::Button5Click() {
     window_common::RunGuarded(messages_, kApplicationTitle, [this] {
-        int& current = tables_.CurrentQuestion;
-        current = std::min(current + 1, kMaxQuestions);
-        // Only the question after the current one is looked at: questions have no gaps.
-        if (tables_.QuestionKinds[current] == QuestionKind::None) {
-            --current;
-        }
+        tables_.CurrentQuestion = NextQuestion(tables_.CurrentQuestion, tables_.QuestionKinds);
         Button6Click();
     });
 }
