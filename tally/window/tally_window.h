@@ -9,20 +9,13 @@
 
 #include "tally/core/tally_run.h"
 #include "tally/core/tally_tables.h"
-
-class QListWidget;
-class QPushButton;
-class QScrollArea;
+#include "tally_layout.h"
 
 namespace window_common {
 class MessageBoxes;
 }
 
 namespace tally {
-
-class BarLabel;
-class Label;
-class WhiteBox;
 
 class TForm1 : public QWidget, public TallyDisplay {
     Q_OBJECT
@@ -49,17 +42,6 @@ class TForm1 : public QWidget, public TallyDisplay {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    static constexpr int kRows = kMaxChoices;
-
-    struct QuestionControls {
-        WhiteBox* Box = nullptr;
-        Label* QuestionLabel = nullptr;  // none in boxes 9 and 10: their caption shows the text
-        std::array<Label*, kRows> Choices{};
-        std::array<Label*, kRows> Counts{};
-        std::array<BarLabel*, kRows> Bars{};
-        QListWidget* List = nullptr;
-    };
-
     // A tally run refreshes a question after every answer file. While it runs nothing is
     // painted, so its refreshes are gathered and shown once, at its end or where it fails:
     // the user sees the same, and a long run is not spent re-laying out labels.
@@ -73,37 +55,13 @@ class TForm1 : public QWidget, public TallyDisplay {
     void ShowPendingRefreshes() noexcept;
 
     void FormCreate();
-    void BuildControls();
-    void BuildQuestionBox(int question);
-    void BuildSingleQuestionView();
-    void ArrangeStackingAndTabOrder();
     bool SingleQuestionViewShown() const;
-    void FitContentHeight();
+    void FitContent();
 
     window_common::MessageBoxes& messages_;
     TallyTables tables_;
     PendingRefreshes pending_;
-
-    QScrollArea* scrollArea_ = nullptr;
-    QWidget* content_ = nullptr;
-
-    Label* Label1 = nullptr;
-    Label* Label2 = nullptr;
-    Label* LblSum = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QPushButton* Button4 = nullptr;
-    QPushButton* Button5 = nullptr;
-
-    std::array<QuestionControls, kMaxQuestions + 1> questions_{};  // indexed 1 to 10
-
-    WhiteBox* GroupBox11 = nullptr;
-    Label* Lbl110 = nullptr;
-    std::array<Label*, kRows> viewChoices_{};
-    std::array<Label*, kRows> viewCounts_{};
-    std::array<BarLabel*, kRows> viewBars_{};
-    QListWidget* ListBox11 = nullptr;
+    TallyLayout ui_;
 };
 
 }  // namespace tally

@@ -22,11 +22,7 @@
 #include "questionnaire/answer_sheet.h"
 #include "support/recording_message_boxes.h"
 #include "support/test_support.h"
-
-// Readable failure output for Qt texts.
-void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
+#include "support/window_test_support.h"
 
 namespace {
 
@@ -40,16 +36,11 @@ constexpr auto R = QuestionKind::SingleChoice;
 constexpr auto C = QuestionKind::MultipleChoice;
 constexpr auto T = QuestionKind::FreeText;
 
-// CP932 bytes with CR LF line ends of UTF-8 text whose lines end in "\n".
-std::string CrLfText(std::string_view utf8) {
-    std::string bytes;
-    for (std::size_t start = 0; start < utf8.size();) {
-        const std::size_t end = utf8.find('\n', start);
-        bytes += Sjis(utf8.substr(start, end - start)) + "\r\n";
-        start = end + 1;
-    }
-    return bytes;
-}
+using test_support::Cp932Text;
+using test_support::Find;
+
+// The send button, by what it does.
+const QString kSendButton = QStringLiteral("Button1");
 
 // The answer file this computer writes, whose first line is the computer's name.
 std::string AnswerFileBytes() {
@@ -57,16 +48,7 @@ std::string AnswerFileBytes() {
 }
 
 std::string ThisComputersFile(std::string_view utf8LinesAfterName) {
-    return questionnaire::ComputerName() + "\r\n" + CrLfText(utf8LinesAfterName);
-}
-
-template <typename Control>
-Control* Find(const QWidget& window, const QString& name) {
-    auto* control = window.findChild<Control*>(name);
-    if (control == nullptr) {
-        throw std::runtime_error("no control " + name.toStdString());
-    }
-    return control;
+    return questionnaire::ComputerName() + "\r\n" + Cp932Text(utf8LinesAfterName);
 }
 
 QStringList RadioTexts(const QWidget& window, const QString& group) {
@@ -100,13 +82,13 @@ void Choose(QRadioButton* button) {
 }
 
 void Press(const QWidget& window) {
-    QTest::mouseClick(Find<QPushButton>(window, "Button1"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(window, kSendButton), Qt::LeftButton);
 }
 
 class AnswerWindowTest : public ::testing::Test {
   protected:
     void WriteDefinition(std::string_view utf8) {
-        test_support::WriteBytes("data.txt", CrLfText(utf8));
+        test_support::WriteBytes("data.txt", Cp932Text(utf8));
     }
 
     void WriteClassroomExample() {
@@ -157,6 +139,13 @@ class AnswerWindowTest : public ::testing::Test {
 
 constexpr auto Sent = std::make_pair(ShownMessage::Kind::Message, "送信しました");
 
+// The question before characters without a code page 932 form are sent as "?".
+std::pair<ShownMessage::Kind, QString> CannotBeSent(const QString& characters) {
+    return {ShownMessage::Kind::Confirmation,
+            "次の文字は送信できないため、「?」として送信されます。\r" + characters +
+                "\rこのまま送信しますか？"};
+}
+
 TEST_F(AnswerWindowTest, LaysOutTheClassroomExample) {
     WriteClassroomExample();
     const TForm1& window = Open();
@@ -167,9 +156,9 @@ TEST_F(AnswerWindowTest, LaysOutTheClassroomExample) {
     EXPECT_EQ(window.palette().color(QPalette::Window), QColor(192, 220, 192));
     EXPECT_EQ(Find<QGroupBox>(window, "GroupBox1")->palette().color(QPalette::Window),
               QColor(192, 192, 192));
-    EXPECT_EQ(Find<QPushButton>(window, "Button1")->text(), "入力終了（送信）");
-    EXPECT_EQ(Find<QPushButton>(window, "Button1")->font().pixelSize(), 19);
-    EXPECT_TRUE(Find<QPushButton>(window, "Button1")->font().bold());
+    EXPECT_EQ(Find<QPushButton>(window, kSendButton)->text(), "入力終了（送信）");
+    EXPECT_EQ(Find<QPushButton>(window, kSendButton)->font().pixelSize(), 19);
+    EXPECT_TRUE(Find<QPushButton>(window, kSendButton)->font().bold());
     EXPECT_EQ(Find<QLabel>(window, "Label1")->font().pixelSize(), 27);
     EXPECT_EQ(Find<QLabel>(window, "lblTitle01")->font().pixelSize(), 15);
 
@@ -198,13 +187,18 @@ TEST_F(AnswerWindowTest, LaysOutTheClassroomExample) {
         {"Edit10", QRect(88, 32, 385, 23)},
     };
     for (const auto& [name, expected] : geometries) {
-        EXPECT_EQ(Find<QWidget>(window, name)->geometry(), expected) << name;
+        const QWidget* control = Find<QWidget>(window, name);
+        // Boxes are placed in the window; the controls inside a box in their box.
+        const QRect place = control->parentWidget()->inherits("QGroupBox")
+                                ? control->geometry()
+                                : test_support::PlaceInWindow(window, *control);
+        EXPECT_EQ(place, expected) << name;
     }
     // The name field keeps its size and moves right of a prompt too long for its place.
     const QLabel* prompt = Find<QLabel>(window, "Label3");
     EXPECT_EQ(prompt->text(), "出席番号と名前");
     EXPECT_GT(prompt->x() + prompt->width(), 64);
-    EXPECT_EQ(Find<QWidget>(window, "Ename")->geometry(),
+    EXPECT_EQ(test_support::PlaceInWindow(window, *Find<QWidget>(window, "Ename")),
               QRect(prompt->x() + prompt->width() + 8, 72, 217, 23));
 
     EXPECT_EQ(window.QuestionKinds(), (QuestionKindTable{None, R, C, T, R, None, None, None, None,
@@ -275,9 +269,15 @@ TEST_F(AnswerWindowTest, TenQuestionsFillAFifthRowReachedByScrolling) {
     // The window widens by the scroll bar, so the bar covers nothing of the right column.
     EXPECT_EQ(window.size(), QSize(988 + scrollArea->verticalScrollBar()->width(), 679));
     EXPECT_EQ(scrollArea->viewport()->width(), 988);
-    EXPECT_EQ(scrollArea->widget()->height(), 688 + 113 + 8);
     EXPECT_TRUE(scrollArea->verticalScrollBar()->isVisible());
     EXPECT_FALSE(scrollArea->horizontalScrollBar()->isVisible());
+    // Scrolled to the end, the fifth row is seen whole.
+    scrollArea->verticalScrollBar()->setValue(scrollArea->verticalScrollBar()->maximum());
+    for (const char* box : {"GroupBox9", "GroupBox10"}) {
+        const QWidget* control = Find<QWidget>(window, box);
+        const QRect seen(control->mapTo(scrollArea->viewport(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(scrollArea->viewport()->rect().contains(seen)) << box;
+    }
 }
 
 TEST_F(AnswerWindowTest, TabRunsThroughTheBoxesWithTheButtonAfterTheFifth) {
@@ -310,8 +310,9 @@ TEST_F(AnswerWindowTest, SendWritesTheAnswersOfEveryKind) {
         "[T]感想を書いてください\n");
     const TForm1& window = Open();
 
-    // A character code page 932 cannot hold is written as "?".
+    // A character code page 932 cannot hold is written as "?", once the pupil agrees.
     Find<QLineEdit>(window, "Ename")->setText("1年2組5番\u00e9");
+    messages.NextConfirmation = true;
     Choose(RadioButton(window, "RadioGroup1", 1));
     auto* list = Find<QListWidget>(window, "CheckListBox2");
     list->item(0)->setCheckState(Qt::Checked);
@@ -328,7 +329,7 @@ TEST_F(AnswerWindowTest, SendWritesTheAnswersOfEveryKind) {
                                                    "[Q2C]\n1\n0\n0\n1\n"
                                                    "[Q3T]\n楽しみです。晴れるといいな。\n"
                                                    "[END]\n"));
-    ExpectMessages({Sent});
+    ExpectMessages({CannotBeSent("\u00e9"), Sent});
     // The answers stay on screen.
     EXPECT_EQ(RadioTexts(window, "RadioGroup1"), QStringList({"動物園", "水族館*", "博物館"}));
     EXPECT_EQ(memo->toPlainText(), "楽しみです。\n晴れるといいな。");
@@ -345,7 +346,7 @@ TEST_F(AnswerWindowTest, SendWritesTheAnswersOfEveryKind) {
                                                    "[Q2C]\n0\n0\n0\n1\n"
                                                    "[Q3T]\nabc\n"
                                                    "[END]\n"));
-    ExpectMessages({Sent, Sent});
+    ExpectMessages({CannotBeSent("\u00e9"), Sent, Sent});
 }
 
 TEST_F(AnswerWindowTest, SendWritesOnlyDefinedQuestionsAndAnEmptyLineForAHiddenName) {
