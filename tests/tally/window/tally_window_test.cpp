@@ -1,8 +1,12 @@
 #include "tally/window/tally_window.h"
 
+#include "tally/tally_program.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QKeySequence>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -512,6 +516,128 @@ TEST_F(TallyWindow, MissingDefinitionReportsAndOpensWithTheDesignContents) {
     for (int question = 1; question <= 10; ++question) {
         EXPECT_FALSE(Shown(QStringLiteral("GroupBox%1").arg(question))) << question;
     }
+}
+
+TEST_F(TallyWindow, AmpersandsInBoxCaptionsAreShownAndNoShortcut) {
+    std::string definition = ChoiceQuestions(8);
+    definition += Sjis("[T]A&B") + "\r\n" + Sjis("[R]C&D") + "\r\n";
+    Open(&definition);
+
+    for (const char* box : {"GroupBox9", "GroupBox10"}) {
+        const QString title = Get<QGroupBox>(box)->title();
+        EXPECT_TRUE(QKeySequence::mnemonic(title).isEmpty()) << box << " " << title.toStdString();
+    }
+    EXPECT_EQ(Get<QGroupBox>("GroupBox9")->title().replace("&&", "&"), "A&B");
+}
+
+TEST_F(TallyWindow, BoxesAreExactlyWhiteAndTheFixedPitchFontsInstalled) {
+    Open(&kFourQuestions);
+    EXPECT_EQ(test_support::PixelAt(*Get("GroupBox1"), QPoint(300, 130)), QColor(Qt::white));
+    Click(kSwitchViewButton);
+    EXPECT_EQ(test_support::PixelAt(*Get("GroupBox11"), QPoint(600, 560)), QColor(Qt::white));
+
+    // Only faces this system has, so Qt need not search for a substitute of each.
+    const QStringList installed = QFontDatabase::families();
+    for (const char* label : {"Lbl11", "Lbl110", "Label1"}) {
+        for (const QString& family : Get(label)->font().families()) {
+            EXPECT_TRUE(installed.contains(family, Qt::CaseInsensitive))
+                << label << " " << family.toStdString();
+        }
+    }
+}
+
+TEST_F(TallyWindow, TaskBarEntryIsNamedAfterTheApplication) {
+    Open(&kFourQuestions);
+    NameTallyApplication();
+    EXPECT_EQ(window_->windowIconText(), "Sumvik");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Sumvik");
+    EXPECT_EQ(window_->windowTitle(), U("校内アンケート　Sumvik"));
+}
+
+TEST_F(TallyWindow, NothingOfTheRowsShowsBesideTheFreeTextList) {
+    Open(&kFourQuestions);
+    // A bar that reaches past the list's right edge (x 961 in GroupBox11).
+    test_support::WriteBytes("PC-01.ans", Cp932Lines({"PC-01", "", "[Q1R]", "0", "0", "0", "[Q2C]",
+                                                      "50", "0", "0", "0", "0"}));
+    Click(kTallyButton);
+    Click(kSwitchViewButton);
+    Click(kNextButton);
+    const QPoint besideTheList(970, 152 + 17);
+    ASSERT_EQ(test_support::PixelAt(*Get("GroupBox11"), besideTheList), QColor(0, 0, 255));
+
+    Click(kNextButton);
+    ASSERT_TRUE(Shown("ListBox11"));
+    EXPECT_EQ(test_support::PixelAt(*Get("GroupBox11"), besideTheList), QColor(Qt::white));
+
+    Click(kNextButton);  // back to a choice question: its rows are seen again
+    EXPECT_TRUE(Shown("Lbl111"));
+    EXPECT_TRUE(Shown("Lbln112"));
+}
+
+TEST_F(TallyWindow, LongAnswersWrapWithinTheSingleQuestionList) {
+    Open(&kFourQuestions);
+    std::string longAnswer;
+    for (int i = 0; i < 12; ++i) {
+        longAnswer += "とても長い自由記述の答えです。";
+    }
+    test_support::WriteBytes("PC-01.ans",
+                             Cp932Lines({"PC-01", "", "[Q1R]", "1", "0", "0", "[Q2C]", "0", "0",
+                                         "0", "0", "0", "[Q3T]", longAnswer, "[END]"}));
+    Click(kTallyButton);
+    Click(kSwitchViewButton);
+    Click(kNextButton);
+    Click(kNextButton);
+
+    auto* list = Get<QListWidget>("ListBox11");
+    QApplication::processEvents();
+    const QRect item = list->visualItemRect(list->item(0));
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    EXPECT_LE(item.right(), list->viewport()->width());
+    EXPECT_GE(item.height(), 3 * 35) << "the answer runs over several lines of the list";
+    EXPECT_EQ(item.height() % 35, 0);
+}
+
+TEST_F(TallyWindow, TheTopBandStaysWhileTheQuestionsScroll) {
+    const std::string definition = ChoiceQuestions(10);
+    Open(&definition);
+    auto* scrollArea = window_->findChild<QScrollArea*>();
+    scrollArea->verticalScrollBar()->setValue(scrollArea->verticalScrollBar()->maximum());
+    EXPECT_GT(scrollArea->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(PlaceInWindow(kTallyButton), QRect(695, 51, 185, 41));
+    EXPECT_EQ(PlaceInWindow("LblSum").topLeft(), QPoint(16, 56));
+
+    // A small window: the buttons on the right are reached by scrolling sideways, and the band
+    // moves with the questions.
+    window_->resize(600, 400);
+    QApplication::processEvents();
+    ASSERT_TRUE(scrollArea->horizontalScrollBar()->isVisible());
+    scrollArea->horizontalScrollBar()->setValue(scrollArea->horizontalScrollBar()->maximum());
+    const QRect deleteButton = PlaceInWindow(kDeleteButton);
+    const QRect box10 = PlaceInWindow("GroupBox10");
+    EXPECT_TRUE(window_->rect().contains(deleteButton));
+    EXPECT_EQ(deleteButton.left() - box10.left(), 903 - 504);
+    EXPECT_EQ(deleteButton.top(), 51);
+}
+
+TEST_F(TallyWindow, HugeTextsAreShownCutAndTheFileKeepsThem) {
+    Open(&kFourQuestions);
+    const std::string huge(10 * 1000 * 1000, '7');
+    const std::string longAnswer(100 * 1000, 'a');
+    test_support::WriteBytes("PC-01.ans", Cp932Lines({"PC-01", "", "[Q1R]", "1", "0", "0", "[Q2C]",
+                                                      "0", "0", "0", "0", "0", "[Q3T]"}) +
+                                              longAnswer + "\r\n");
+    Click(kTallyButton);
+    ASSERT_EQ(Items("ListBox3").size(), 1u);
+    EXPECT_EQ(Items("ListBox3")[0], QString(2000, 'a') + QChar(0x2026));
+    EXPECT_NE(test_support::ReadBytes(ResultFileName()).find(longAnswer), std::string::npos);
+
+    test_support::WriteBytes("PC-02.ans", "PC-02\r\n\r\n[Q1R]\r\nx" + huge + "\r\n");
+    Click(kTallyButton);
+    ASSERT_EQ(messages_.Shown.size(), 1u);
+    const QString text = messages_.Shown[0].Text;
+    EXPECT_LE(text.size(), 2100);
+    EXPECT_TRUE(text.startsWith("'x777")) << text.left(20).toStdString();
+    EXPECT_TRUE(text.endsWith(QChar(0x2026) + U("' は整数ではありません."))) << text.right(20).toStdString();
 }
 
 }  // namespace
