@@ -1,5 +1,7 @@
 #include "answer_window.h"
 
+#include "answer_program.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -420,6 +422,106 @@ TEST_F(AnswerWindowTest, MissingDefinitionLeavesTheDesignedWindowThatStillSends)
     Press(window);
     EXPECT_EQ(AnswerFileBytes(), ThisComputersFile("山田\n[END]\n"));
     ExpectMessages({{ShownMessage::Kind::Error, "ファイルが見つかりません."}, Sent});
+}
+
+TEST_F(AnswerWindowTest, CharactersWithoutACp932FormAreSentAsQuestionMarksOnlyWhenAgreed) {
+    WriteClassroomExample();
+    const TForm1& window = Open();
+    Find<QLineEdit>(window, "Ename")->setText("はなこ\u2661");
+    Find<QPlainTextEdit>(window, "Memo3")->setPlainText("楽しい\U0001F600\u2661\U00020BB7");
+
+    messages.NextConfirmation = false;
+    Press(window);
+    ExpectMessages({CannotBeSent("\u2661\U0001F600\U00020BB7")});
+    EXPECT_FALSE(std::filesystem::exists(
+        test_support::FilePath(questionnaire::AnswerFileName(questionnaire::ComputerName()))))
+        << "No writes nothing";
+
+    messages.NextConfirmation = true;
+    Press(window);
+    ExpectMessages({CannotBeSent("\u2661\U0001F600\U00020BB7"),
+                    CannotBeSent("\u2661\U0001F600\U00020BB7"), Sent});
+    const std::string file = AnswerFileBytes();
+    EXPECT_NE(file.find(Sjis("はなこ?\r\n")), std::string::npos);
+    EXPECT_NE(file.find(Sjis("楽しい???\r\n")), std::string::npos);
+}
+
+TEST_F(AnswerWindowTest, ClickingAChoiceWordTicksItAndNothingLooksChosenUnticked) {
+    WriteClassroomExample();
+    TForm1& window = Open();
+    auto* list = Find<QListWidget>(window, "CheckListBox2");
+    const auto clickOnWord = [list](int row) {
+        const QRect item = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(60, item.center().y()));
+    };
+
+    clickOnWord(1);
+    EXPECT_EQ(ListTexts(window, "CheckListBox2"),
+              QStringList({"国語", "算数*", "理科", "社会", "体育"}));
+    clickOnWord(1);
+    clickOnWord(3);
+    EXPECT_EQ(ListTexts(window, "CheckListBox2"),
+              QStringList({"国語", "算数", "理科", "社会*", "体育"}));
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    // The word of the clicked but unticked item is drawn on the list's own background.
+    const QRect unticked = list->visualItemRect(list->item(1));
+    EXPECT_EQ(test_support::PixelAt(*list->viewport(), QPoint(unticked.right() - 10,
+                                                              unticked.center().y())),
+              list->palette().color(QPalette::Base));
+
+    // Space ticks the current item.
+    list->setFocus();
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(ListTexts(window, "CheckListBox2"),
+              QStringList({"国語*", "算数", "理科", "社会*", "体育"}));
+    Press(window);
+    EXPECT_NE(AnswerFileBytes().find("[Q2C]\r\n1\r\n0\r\n0\r\n1\r\n0\r\n"), std::string::npos);
+}
+
+TEST_F(AnswerWindowTest, BoxesAreFlatSilverAndTheTaskBarSaysTheTitle) {
+    WriteClassroomExample();
+    TForm1& window = Open();
+    const QColor silver(192, 192, 192);
+    EXPECT_EQ(test_support::PixelAt(*Find<QWidget>(window, "GroupBox1"), QPoint(40, 100)), silver);
+    EXPECT_EQ(test_support::PixelAt(*Find<QWidget>(window, "RadioGroup1"), QPoint(300, 80)),
+              silver);
+    EXPECT_EQ(test_support::PixelAt(*Find<QWidget>(window, "GroupBox2"), QPoint(40, 110)), silver);
+
+    NameAnswerApplication();
+    EXPECT_EQ(window.windowIconText(), "回答用紙");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "回答用紙");
+    EXPECT_EQ(window.windowTitle(), "校内アンケート　回答用紙");
+}
+
+TEST_F(AnswerWindowTest, TheTopBandStaysAndTheWindowFitsAnXgaScreen) {
+    WriteTenQuestions();
+    TForm1& window = Open();
+    // The window and its frame (16 pixels) fit a 1024 pixels wide screen.
+    EXPECT_LE(window.x() + window.width() + 16, 1024);
+
+    auto* scrollArea = window.findChild<QScrollArea*>();
+    scrollArea->verticalScrollBar()->setValue(scrollArea->verticalScrollBar()->maximum());
+    ASSERT_GT(scrollArea->verticalScrollBar()->value(), 0);
+    const QWidget* send = Find<QWidget>(window, kSendButton);
+    EXPECT_EQ(test_support::PlaceInWindow(window, *send), QRect(800, 40, 177, 41));
+    EXPECT_TRUE(send->isVisible());
+
+    // In a small window the send button is reached by scrolling sideways.
+    window.resize(500, 400);
+    QApplication::processEvents();
+    ASSERT_TRUE(scrollArea->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(window.rect().contains(test_support::PlaceInWindow(window, *send)));
+    scrollArea->horizontalScrollBar()->setValue(scrollArea->horizontalScrollBar()->maximum());
+    EXPECT_TRUE(window.rect().contains(test_support::PlaceInWindow(window, *send)));
+}
+
+TEST_F(AnswerWindowTest, HugeTextsAreShownCut) {
+    WriteDefinition(std::string(50000, 'T') + "\n説明\n\n[C]質問\n" + std::string(3000, 'c') +
+                    "\n");
+    const TForm1& window = Open();
+    EXPECT_EQ(Find<QLabel>(window, "Label1")->text(), QString(2000, 'T') + QChar(0x2026));
+    EXPECT_EQ(ListTexts(window, "CheckListBox1"), QStringList({QString(2000, 'c') + QChar(0x2026)}));
 }
 
 }  // namespace
