@@ -1,13 +1,12 @@
 #include "tally_window.h"
 
-#include <QEvent>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
-#include <utility>
 
 #include "questionnaire/definition.h"
 #include "tally/core/answer_listing.h"
+#include "gathered_display.h"
+#include "presentation_keys.h"
 #include "tally/core/navigation.h"
 #include "window_common/handler_guard.h"
 #include "window_common/message_boxes.h"
@@ -38,11 +37,12 @@ TForm1::TForm1(window_common::MessageBoxes& messages, QWidget* parent)
     connect(ui_.Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(ui_.Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
     connect(ui_.Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
-    // Presentation remotes send arrow and page keys to whatever control has the focus.
+    auto* keys = new PresentationKeys([this] { return SingleQuestionViewShown(); },
+                                      [this] { Button4Click(); }, [this] { Button5Click(); }, this);
     for (QObject* watched : std::initializer_list<QObject*>{
              this, ui_.Button1, ui_.Button2, ui_.Button3, ui_.Button4, ui_.Button5,
              ui_.ListBox11}) {
-        watched->installEventFilter(this);
+        watched->installEventFilter(keys);
     }
 
     FormCreate();
@@ -115,24 +115,11 @@ void TForm1::FitContent() {
                          window_common::WidestClientWidth(kWindowLeft));
 }
 
-// Gathers the refreshes of one tally run and shows them when it ends, also when it ends
-// with an error: the error box then finds the list view as far as the run got.
-class TForm1::GatheredRefreshes {
-  public:
-    explicit GatheredRefreshes(TForm1& form) : form_(form) { form_.pending_.Gathering = true; }
-    GatheredRefreshes(const GatheredRefreshes&) = delete;
-    GatheredRefreshes& operator=(const GatheredRefreshes&) = delete;
-    ~GatheredRefreshes() { form_.ShowPendingRefreshes(); }
-
-  private:
-    TForm1& form_;
-};
-
 void TForm1::Button1Click() {
     window_common::RunGuarded(messages_, kApplicationTitle, [this] {
         {
-            const GatheredRefreshes gathered(*this);
-            RunTally(tables_, *this);
+            GatheredDisplay display(*this);
+            RunTally(tables_, display);
         }
         if (SingleQuestionViewShown()) {
             Button6Click();
@@ -257,17 +244,6 @@ void TForm1::ShowAnswerFileCount(std::size_t count) {
     ui_.LblSum->SetCaption(QString::number(count) + QStringLiteral("人のデータを集計しました"));
 }
 
-void TForm1::RefreshQuestion(int question, const ChoiceTotals& totals) {
-    if (question < 1 || question > kMaxQuestions) {
-        return;
-    }
-    if (pending_.Gathering) {
-        pending_.Totals[static_cast<std::size_t>(question)] = totals;
-    } else {
-        ShowTotals(question, totals);
-    }
-}
-
 void TForm1::ShowTotals(int question, const ChoiceTotals& totals) {
     // Only rows whose total changed are touched.
     QuestionBoxControls& box = ui_.Question(question);
@@ -289,49 +265,8 @@ void TForm1::ShowTotals(int question, const ChoiceTotals& totals) {
     }
 }
 
-void TForm1::AppendFreeTextAnswer(int question, const std::string& answer) {
-    if (question < 1 || question > kMaxQuestions) {
-        return;
-    }
-    if (pending_.Gathering) {
-        pending_.Answers[static_cast<std::size_t>(question)].append(ShownText(answer));
-    } else {
-        ui_.Question(question).ListBox->addItem(ShownText(answer));
-    }
-}
-
-void TForm1::ShowPendingRefreshes() noexcept {
-    PendingRefreshes pending = std::exchange(pending_, PendingRefreshes{});
-    for (int question = 1; question <= kMaxQuestions; ++question) {
-        const auto index = static_cast<std::size_t>(question);
-        if (pending.Totals[index]) {
-            ShowTotals(question, *pending.Totals[index]);
-        }
-        if (!pending.Answers[index].isEmpty()) {
-            ui_.Question(question).ListBox->addItems(pending.Answers[index]);
-        }
-    }
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && SingleQuestionViewShown()) {
-        const auto* key = static_cast<const QKeyEvent*>(event);
-        if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            switch (key->key()) {
-                case Qt::Key_Left:
-                case Qt::Key_PageUp:
-                    Button4Click();
-                    return true;
-                case Qt::Key_Right:
-                case Qt::Key_PageDown:
-                    Button5Click();
-                    return true;
-                default:
-                    break;
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+void TForm1::AppendAnswers(int question, const QStringList& answers) {
+    ui_.Question(question).ListBox->addItems(answers);
 }
 
 }  // namespace tally

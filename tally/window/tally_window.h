@@ -2,12 +2,9 @@
 // buttons that tally, switch views, step through questions and delete the answer files.
 #pragma once
 
-#include <QStringList>
 #include <QWidget>
-#include <array>
-#include <optional>
 
-#include "tally/core/tally_run.h"
+#include "gathered_display.h"
 #include "tally/core/tally_tables.h"
 #include "tally_layout.h"
 
@@ -17,7 +14,7 @@ class MessageBoxes;
 
 namespace tally {
 
-class TForm1 : public QWidget, public TallyDisplay {
+class TForm1 : public QWidget, public ListViewResults {
     Q_OBJECT
   public:
     explicit TForm1(window_common::MessageBoxes& messages, QWidget* parent = nullptr);
@@ -32,35 +29,19 @@ class TForm1 : public QWidget, public TallyDisplay {
     void Button5Click();
     void Button6Click();
 
-    // What the tally run changes in the list view.
+    // What the tally run shows in the list view.
     void PrepareListView() override;
     void ShowAnswerFileCount(std::size_t count) override;
-    void RefreshQuestion(int question, const ChoiceTotals& totals) override;
-    void AppendFreeTextAnswer(int question, const std::string& answer) override;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void ShowTotals(int question, const ChoiceTotals& totals) override;
+    void AppendAnswers(int question, const QStringList& answers) override;
 
   private:
-    // A tally run refreshes a question after every answer file. While it runs nothing is
-    // painted, so its refreshes are gathered and shown once, at its end or where it fails:
-    // the user sees the same, and a long run is not spent re-laying out labels.
-    class GatheredRefreshes;
-    struct PendingRefreshes {
-        bool Gathering = false;
-        std::array<std::optional<ChoiceTotals>, kMaxQuestions + 1> Totals{};
-        std::array<QStringList, kMaxQuestions + 1> Answers{};
-    };
-    void ShowTotals(int question, const ChoiceTotals& totals);
-    void ShowPendingRefreshes() noexcept;
-
     void FormCreate();
     bool SingleQuestionViewShown() const;
     void FitContent();
 
     window_common::MessageBoxes& messages_;
     TallyTables tables_;
-    PendingRefreshes pending_;
     TallyLayout ui_;
 };
 
