@@ -118,8 +118,15 @@ class CheckListItemDelegate : public FixedHeightItemDelegate {
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         QStyleOptionViewItem plain(option);
-        plain.state &= ~QStyle::State_Selected;
+        plain.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver | QStyle::State_HasFocus);
         FixedHeightItemDelegate::paint(painter, plain, index);
+        if (option.state & QStyle::State_HasFocus) {
+            // The current item, for Space: a dotted outline, never a fill that looks chosen.
+            painter->save();
+            painter->setPen(QPen(option.palette.color(QPalette::Text), 1, Qt::DotLine));
+            painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+            painter->restore();
+        }
     }
 
   protected:

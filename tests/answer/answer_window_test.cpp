@@ -455,15 +455,15 @@ TEST_F(AnswerWindowTest, ClickingAChoiceWordTicksItAndNothingLooksChosenUnticked
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(60, item.center().y()));
     };
 
+    clickOnWord(3);
     clickOnWord(1);
     EXPECT_EQ(ListTexts(window, "CheckListBox2"),
-              QStringList({"国語", "算数*", "理科", "社会", "体育"}));
+              QStringList({"国語", "算数*", "理科", "社会*", "体育"}));
     clickOnWord(1);
-    clickOnWord(3);
     EXPECT_EQ(ListTexts(window, "CheckListBox2"),
               QStringList({"国語", "算数", "理科", "社会*", "体育"}));
     EXPECT_TRUE(list->selectedItems().isEmpty());
-    // The word of the clicked but unticked item is drawn on the list's own background.
+    // The clicked but unticked item, under the mouse, is drawn on the list's own background.
     const QRect unticked = list->visualItemRect(list->item(1));
     EXPECT_EQ(test_support::PixelAt(*list->viewport(), QPoint(unticked.right() - 10,
                                                               unticked.center().y())),
