@@ -97,15 +97,15 @@ QLineEdit* MakeLineEdit(QWidget* parent, const QString& name, const QString& tex
 
 void BuildHeader(AnswerLayout& ui) {
     QWidget* band = ui.Body->Band();
-    ui.Label1 = window_common::MakeLabel(band, QStringLiteral("Label1"), QStringLiteral("Label1"),
-                                         Sizing::Auto, ProportionalGothic(27, true),
-                                         QRect(16, 8, 81, 27));
+    ui.Label1 =
+        window_common::MakeLabel(band, QStringLiteral("Label1"), QStringLiteral("Label1"),
+                                 Sizing::Auto, ProportionalGothic(27, true), QRect(16, 8, 81, 27));
     ui.Label2 = window_common::MakeLabel(band, QStringLiteral("Label2"),
                                          QStringLiteral("このアンケートの説明"), Sizing::Auto,
                                          ProportionalGothic(13), QRect(16, 48, 117, 13));
-    ui.Label3 = window_common::MakeLabel(band, QStringLiteral("Label3"), QStringLiteral("氏名"),
-                                         Sizing::Auto, ProportionalGothic(16),
-                                         QRect(24, 72, 32, 16));
+    ui.Label3 =
+        window_common::MakeLabel(band, QStringLiteral("Label3"), QStringLiteral("氏名"),
+                                 Sizing::Auto, ProportionalGothic(16), QRect(24, 72, 32, 16));
     ui.Ename = MakeLineEdit(band, QStringLiteral("Ename"), QString());
     ui.Ename->setFont(ProportionalGothic(15));
     ui.Ename->setGeometry(kEnameLeft, 72, 217, 23);
@@ -146,14 +146,14 @@ void BuildQuestionBox(AnswerLayout& ui, int question) {
     box.RadioGroup->setGeometry(inside.RadioGroup);
     box.RadioGroup->hide();
 
-    box.CheckListBox = window_common::MakeCheckList(
-        box.GroupBox, QStringLiteral("CheckListBox") + number, inside.CheckListBox,
-        kCheckListItemHeight);
+    box.CheckListBox =
+        window_common::MakeCheckList(box.GroupBox, QStringLiteral("CheckListBox") + number,
+                                     inside.CheckListBox, kCheckListItemHeight);
     box.CheckListBox->hide();
 
     if (inside.OneLineFreeText) {
-        box.Edit = MakeLineEdit(box.GroupBox, QStringLiteral("Edit") + number,
-                                QStringLiteral("Edit1"));
+        box.Edit =
+            MakeLineEdit(box.GroupBox, QStringLiteral("Edit") + number, QStringLiteral("Edit1"));
         box.Edit->setGeometry(inside.FreeText);
         box.Edit->hide();
     } else {

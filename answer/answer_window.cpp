@@ -141,9 +141,10 @@ bool TForm1::MaySendUnsendableCharacters(const QString& typed) {
     if (missing.isEmpty()) {
         return true;
     }
-    const QString question = QStringLiteral("次の文字は送信できないため、「?」として送信されます。") +
-                             QLatin1Char('\r') + window_common::Bounded(missing) +
-                             QLatin1Char('\r') + QStringLiteral("このまま送信しますか？");
+    const QString question =
+        QStringLiteral("次の文字は送信できないため、「?」として送信されます。") +
+        QLatin1Char('\r') + window_common::Bounded(missing) + QLatin1Char('\r') +
+        QStringLiteral("このまま送信しますか？");
     return messages_.Confirm(ApplicationTitle(), question);
 }
 
@@ -161,8 +162,7 @@ void TForm1::Button1Click() {
                     sheet.Sections.push_back({question, kind, SelectedFlags(*box.RadioGroup), {}});
                     break;
                 case QuestionKind::MultipleChoice:
-                    sheet.Sections.push_back(
-                        {question, kind, CheckedFlags(*box.CheckListBox), {}});
+                    sheet.Sections.push_back({question, kind, CheckedFlags(*box.CheckListBox), {}});
                     break;
                 case QuestionKind::FreeText: {
                     const QString text = WithoutLineBreaks(

@@ -71,11 +71,9 @@ void ScrollingBody::FitContent(int clientWidth, int clientHeight, int widestClie
     const bool scrolls = bottom > areaHeight;
     questions_->resize(layoutWidth_, scrolls ? bottom + kBottomMargin : areaHeight);
     // The scroll bar gets room of its own instead of covering the right column.
-    const int scrollBar = scrolls
-                              ? scrollArea_->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
-                              : 0;
-    const int width =
-        std::max(clientWidth, std::min(layoutWidth_ + scrollBar, widestClient));
+    const int scrollBar =
+        scrolls ? scrollArea_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    const int width = std::max(clientWidth, std::min(layoutWidth_ + scrollBar, widestClient));
     window_->resize(width, clientHeight);
 }
 

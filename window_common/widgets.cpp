@@ -77,8 +77,8 @@ void FlatGroupBox::paintEvent(QPaintEvent*) {
     // The title holds "&&" for each "&" it shows (see Literal); drawn with mnemonics shown.
     constexpr int kCaptionLeft = 8;
     constexpr int kFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic;
-    const int captionWidth = std::min(
-        metrics.boundingRect(QRect(), kFlags, title()).width() + 2, width() - kCaptionLeft);
+    const int captionWidth = std::min(metrics.boundingRect(QRect(), kFlags, title()).width() + 2,
+                                      width() - kCaptionLeft);
     const QRect captionArea(kCaptionLeft, 0, captionWidth, metrics.height());
     painter.fillRect(captionArea, palette().color(QPalette::Window));
     painter.setPen(palette().color(QPalette::WindowText));
@@ -202,9 +202,8 @@ class WrappingItemDelegate : public FixedHeightItemDelegate {
         wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         painter->save();
         painter->setFont(item.font);
-        painter->setPen(item.palette.color(item.state & QStyle::State_Selected
-                                               ? QPalette::HighlightedText
-                                               : QPalette::Text));
+        painter->setPen(item.palette.color(
+            item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         const int leading = std::max((ItemHeight() - QFontMetrics(item.font).height()) / 2, 0);
         QTextLayout layout(text, item.font);
         layout.setTextOption(wrap);
@@ -213,8 +212,7 @@ class WrappingItemDelegate : public FixedHeightItemDelegate {
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(std::max(TextWidth(), 1));
             line.setPosition(QPointF(0, 0));
-            line.draw(painter, QPointF(option.rect.left() + kTextMargin,
-                                       top + leading - line.y()));
+            line.draw(painter, QPointF(option.rect.left() + kTextMargin, top + leading - line.y()));
             top += ItemHeight();
         }
         layout.endLayout();

@@ -118,9 +118,9 @@ void BuildQuestionBox(TallyLayout& ui, int question) {
         box.Lbl[row] = MakeLabel(box.GroupBox, QStringLiteral("Lbl") + suffix,
                                  row == 0 ? QStringLiteral("Lbl11") : QStringLiteral("Lbl1"),
                                  Sizing::Auto, rowFont, {kChoiceLeft, top, 0, 15});
-        box.Lbln[row] = MakeLabel(box.GroupBox, QStringLiteral("Lbln") + suffix,
-                                  QStringLiteral("Lbl1"), Sizing::Fixed, rowFont,
-                                  {kCountLeft, top, 49, 17});
+        box.Lbln[row] =
+            MakeLabel(box.GroupBox, QStringLiteral("Lbln") + suffix, QStringLiteral("Lbl1"),
+                      Sizing::Fixed, rowFont, {kCountLeft, top, 49, 17});
         box.Lblg[row] =
             new CountBar(QColor(kBarColours[row]), kListCellWidth, kListBarHeight, box.GroupBox);
         box.Lblg[row]->setObjectName(QStringLiteral("Lblg") + suffix);
@@ -146,12 +146,12 @@ void BuildSingleQuestionView(TallyLayout& ui) {
 
     for (std::size_t row = 0; row < kRows; ++row) {
         const QString suffix = QStringLiteral("11%1").arg(row + 1);
-        ui.Lbl11[row] = MakeLabel(ui.GroupBox11, QStringLiteral("Lbl") + suffix,
-                                  QStringLiteral("Lbl110"), Sizing::Auto, viewFont,
-                                  {kViewChoiceLeft, kViewChoiceTops[row], 81, 29});
-        ui.Lbln11[row] = MakeLabel(ui.GroupBox11, QStringLiteral("Lbln") + suffix,
-                                   QStringLiteral("Lbl110"), Sizing::Auto, viewFont,
-                                   {kViewCountLeft, kViewCountTops[row], 81, 29});
+        ui.Lbl11[row] =
+            MakeLabel(ui.GroupBox11, QStringLiteral("Lbl") + suffix, QStringLiteral("Lbl110"),
+                      Sizing::Auto, viewFont, {kViewChoiceLeft, kViewChoiceTops[row], 81, 29});
+        ui.Lbln11[row] =
+            MakeLabel(ui.GroupBox11, QStringLiteral("Lbln") + suffix, QStringLiteral("Lbl110"),
+                      Sizing::Auto, viewFont, {kViewCountLeft, kViewCountTops[row], 81, 29});
         ui.Lblg11[row] =
             new CountBar(QColor(kBarColours[row]), kViewCellWidth, kViewBarHeight, ui.GroupBox11);
         ui.Lblg11[row]->setObjectName(QStringLiteral("Lblg") + suffix);
@@ -167,12 +167,24 @@ void ArrangeStackingAndTabOrder(const TallyLayout& ui) {
     // Lowest first: the labels under everything, then boxes and buttons in the window's order.
     // The band and the question area do not overlap, so each keeps its own part of the order.
     window_common::StackInOrder({
-        ui.Label1,         ui.Label2,          ui.LblSum,
-        ui.Question(9).GroupBox,  ui.Question(10).GroupBox, ui.Question(1).GroupBox,
-        ui.Button1,        ui.Question(2).GroupBox,  ui.Question(3).GroupBox,
-        ui.Question(4).GroupBox,  ui.Question(5).GroupBox,  ui.Question(6).GroupBox,
-        ui.Question(7).GroupBox,  ui.Question(8).GroupBox,  ui.Button2,
-        ui.Button3,        ui.Button4,         ui.Button5,
+        ui.Label1,
+        ui.Label2,
+        ui.LblSum,
+        ui.Question(9).GroupBox,
+        ui.Question(10).GroupBox,
+        ui.Question(1).GroupBox,
+        ui.Button1,
+        ui.Question(2).GroupBox,
+        ui.Question(3).GroupBox,
+        ui.Question(4).GroupBox,
+        ui.Question(5).GroupBox,
+        ui.Question(6).GroupBox,
+        ui.Question(7).GroupBox,
+        ui.Question(8).GroupBox,
+        ui.Button2,
+        ui.Button3,
+        ui.Button4,
+        ui.Button5,
         ui.GroupBox11,
     });
     window_common::ChainTabOrder({

@@ -3,10 +3,10 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "questionnaire/definition.h"
-#include "tally/core/answer_listing.h"
 #include "gathered_display.h"
 #include "presentation_keys.h"
+#include "questionnaire/definition.h"
+#include "tally/core/answer_listing.h"
 #include "tally/core/navigation.h"
 #include "window_common/handler_guard.h"
 #include "window_common/message_boxes.h"
@@ -39,9 +39,9 @@ TForm1::TForm1(window_common::MessageBoxes& messages, QWidget* parent)
     connect(ui_.Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
     auto* keys = new PresentationKeys([this] { return SingleQuestionViewShown(); },
                                       [this] { Button4Click(); }, [this] { Button5Click(); }, this);
-    for (QObject* watched : std::initializer_list<QObject*>{
-             this, ui_.Button1, ui_.Button2, ui_.Button3, ui_.Button4, ui_.Button5,
-             ui_.ListBox11}) {
+    for (QObject* watched :
+         std::initializer_list<QObject*>{this, ui_.Button1, ui_.Button2, ui_.Button3, ui_.Button4,
+                                         ui_.Button5, ui_.ListBox11}) {
         watched->installEventFilter(keys);
     }
 
@@ -80,7 +80,8 @@ void TForm1::FormCreate() {
                 box.Lblg[row]->SetCount(0);
             }
             box.GroupBox->show();
-            const QString text = ShownText(tables_.QuestionTexts[static_cast<std::size_t>(question)]);
+            const QString text =
+                ShownText(tables_.QuestionTexts[static_cast<std::size_t>(question)]);
             if (box.LblQ0 != nullptr) {
                 box.LblQ0->SetCaption(text);
             } else {

@@ -465,8 +465,8 @@ TEST_F(AnswerWindowTest, ClickingAChoiceWordTicksItAndNothingLooksChosenUnticked
     EXPECT_TRUE(list->selectedItems().isEmpty());
     // The clicked but unticked item, under the mouse, is drawn on the list's own background.
     const QRect unticked = list->visualItemRect(list->item(1));
-    EXPECT_EQ(test_support::PixelAt(*list->viewport(), QPoint(unticked.right() - 10,
-                                                              unticked.center().y())),
+    EXPECT_EQ(test_support::PixelAt(*list->viewport(),
+                                    QPoint(unticked.right() - 10, unticked.center().y())),
               list->palette().color(QPalette::Base));
 
     // Space ticks the current item.
@@ -521,7 +521,8 @@ TEST_F(AnswerWindowTest, HugeTextsAreShownCut) {
                     "\n");
     const TForm1& window = Open();
     EXPECT_EQ(Find<QLabel>(window, "Label1")->text(), QString(2000, 'T') + QChar(0x2026));
-    EXPECT_EQ(ListTexts(window, "CheckListBox1"), QStringList({QString(2000, 'c') + QChar(0x2026)}));
+    EXPECT_EQ(ListTexts(window, "CheckListBox1"),
+              QStringList({QString(2000, 'c') + QChar(0x2026)}));
 }
 
 }  // namespace

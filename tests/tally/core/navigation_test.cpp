@@ -25,10 +25,10 @@ TEST(Navigation, NextStepsOnAndStopsAtTheLastDefinedQuestion) {
         int current;
         int next;
     } cases[] = {
-        {4, 1, 2},   {4, 3, 4},  {4, 4, 4},  // stays on the last question of the definition
-        {6, 6, 6},   {10, 9, 10}, {10, 10, 10},  // never past question 10
-        {0, 1, 1},                               // nothing defined: question 1 stays
-        {1, 1, 1},   {10, 1, 2},
+        {4, 1, 2}, {4, 3, 4},   {4, 4, 4},     // stays on the last question of the definition
+        {6, 6, 6}, {10, 9, 10}, {10, 10, 10},  // never past question 10
+        {0, 1, 1},                             // nothing defined: question 1 stays
+        {1, 1, 1}, {10, 1, 2},
     };
     for (const auto& step : cases) {
         EXPECT_EQ(NextQuestion(step.current, Defined(step.defined)), step.next)

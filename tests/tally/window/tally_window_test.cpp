@@ -6,9 +6,9 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QKeySequence>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -66,17 +66,18 @@ const std::string kFourQuestions = Cp932Lines({
 });
 
 const std::string kFirstAnswer =
-    Cp932Lines({"PC-01", "1番 青木", "[Q1R]", "1", "0", "0", "[Q2C]", "1", "0", "1", "0", "1", "[Q3T]",
-           "席がえをしたいです。", "[Q4R]", "0", "1", "[END]"});
+    Cp932Lines({"PC-01", "1番 青木", "[Q1R]", "1", "0", "0", "[Q2C]", "1", "0", "1", "0", "1",
+                "[Q3T]", "席がえをしたいです。", "[Q4R]", "0", "1", "[END]"});
 const std::string kSecondAnswer =
-    Cp932Lines({"PC-02", "2番 井上", "[Q1R]", "1", "0", "0", "[Q2C]", "0", "0", "1", "0", "0", "[Q3T]",
-           "", "[Q4R]", "0", "1", "[END]"});
+    Cp932Lines({"PC-02", "2番 井上", "[Q1R]", "1", "0", "0", "[Q2C]", "0", "0", "1", "0", "0",
+                "[Q3T]", "", "[Q4R]", "0", "1", "[END]"});
 
 // A definition of the given number of single-choice questions with two choices each.
 std::string ChoiceQuestions(int count) {
     std::string bytes = Cp932Lines({"題", "説明", ""});
     for (int question = 1; question <= count; ++question) {
-        bytes += Sjis("[R]質問" + std::to_string(question)) + "\r\n" + Cp932Lines({"はい", "いいえ"});
+        bytes +=
+            Sjis("[R]質問" + std::to_string(question)) + "\r\n" + Cp932Lines({"はい", "いいえ"});
     }
     return bytes;
 }
@@ -174,7 +175,8 @@ TEST_F(TallyWindow, StartUpShowsEachDefinedQuestionWithItsChoices) {
     }
     EXPECT_EQ(window_->Tables().CurrentQuestion, 1);
     for (int question = 5; question <= 10; ++question) {
-        EXPECT_EQ(window_->Tables().QuestionKinds[static_cast<std::size_t>(question)], questionnaire::QuestionKind::None);
+        EXPECT_EQ(window_->Tables().QuestionKinds[static_cast<std::size_t>(question)],
+                  questionnaire::QuestionKind::None);
     }
     EXPECT_FALSE(VerticalScrollBarShown());
     EXPECT_TRUE(messages_.Shown.empty());
@@ -354,14 +356,19 @@ TEST_F(TallyWindow, ArrowAndPageKeysStepOnlyInTheSingleQuestionView) {
         int key;
         const char* caption;
     } presses[] = {
-        {"ListBox11", Qt::Key_Right, "第2問目"},    {kSwitchViewButton, Qt::Key_PageDown, "第3問目"},
-        {"ListBox11", Qt::Key_PageDown, "第4問目"}, {"Form1", Qt::Key_Right, "第4問目"},
-        {"ListBox11", Qt::Key_Left, "第3問目"},     {kTallyButton, Qt::Key_PageUp, "第2問目"},
-        {"Form1", Qt::Key_Left, "第1問目"},         {kNextButton, Qt::Key_PageUp, "第1問目"},
+        {"ListBox11", Qt::Key_Right, "第2問目"},
+        {kSwitchViewButton, Qt::Key_PageDown, "第3問目"},
+        {"ListBox11", Qt::Key_PageDown, "第4問目"},
+        {"Form1", Qt::Key_Right, "第4問目"},
+        {"ListBox11", Qt::Key_Left, "第3問目"},
+        {kTallyButton, Qt::Key_PageUp, "第2問目"},
+        {"Form1", Qt::Key_Left, "第1問目"},
+        {kNextButton, Qt::Key_PageUp, "第1問目"},
     };
     for (const auto& press : presses) {
         PressKey(press.focus, press.key);
-        EXPECT_EQ(SingleViewCaption(), U(press.caption)) << press.focus.toStdString() << " " << press.key;
+        EXPECT_EQ(SingleViewCaption(), U(press.caption))
+            << press.focus.toStdString() << " " << press.key;
     }
 }
 
@@ -404,7 +411,8 @@ TEST_F(TallyWindow, TallyInTheSingleQuestionViewRefreshesIt) {
 
     // Nobody chooses choice 1 any more: its count and bar go.
     std::filesystem::remove("PC-01.ans");
-    test_support::WriteBytes("PC-02.ans", Cp932Lines({"PC-02", "", "[Q1R]", "0", "1", "0", "[END]"}));
+    test_support::WriteBytes("PC-02.ans",
+                             Cp932Lines({"PC-02", "", "[Q1R]", "0", "1", "0", "[END]"}));
     Click(kTallyButton);
     EXPECT_EQ(Text("Lbln111"), "");
     EXPECT_FALSE(Shown("Lblg111"));
@@ -506,7 +514,8 @@ TEST_F(TallyWindow, MissingDefinitionReportsAndOpensWithTheDesignContents) {
     EXPECT_EQ(Get<QGroupBox>("GroupBox9")->title(), "GroupBox1");
     EXPECT_FALSE(Shown("GroupBox11"));
     for (int question = 1; question <= 10; ++question) {
-        EXPECT_EQ(window_->Tables().QuestionKinds[static_cast<std::size_t>(question)], questionnaire::QuestionKind::None);
+        EXPECT_EQ(window_->Tables().QuestionKinds[static_cast<std::size_t>(question)],
+                  questionnaire::QuestionKind::None);
     }
 
     // The buttons work as usual; back in the list view no box is shown.
@@ -580,9 +589,9 @@ TEST_F(TallyWindow, LongAnswersWrapWithinTheSingleQuestionList) {
     for (int i = 0; i < 12; ++i) {
         longAnswer += "とても長い自由記述の答えです。";
     }
-    test_support::WriteBytes("PC-01.ans",
-                             Cp932Lines({"PC-01", "", "[Q1R]", "1", "0", "0", "[Q2C]", "0", "0",
-                                         "0", "0", "0", "[Q3T]", longAnswer, "[END]"}));
+    test_support::WriteBytes(
+        "PC-01.ans", Cp932Lines({"PC-01", "", "[Q1R]", "1", "0", "0", "[Q2C]", "0", "0", "0", "0",
+                                 "0", "[Q3T]", longAnswer, "[END]"}));
     Click(kTallyButton);
     Click(kSwitchViewButton);
     Click(kNextButton);
@@ -637,7 +646,8 @@ TEST_F(TallyWindow, HugeTextsAreShownCutAndTheFileKeepsThem) {
     const QString text = messages_.Shown[0].Text;
     EXPECT_LE(text.size(), 2100);
     EXPECT_TRUE(text.startsWith("'x777")) << text.left(20).toStdString();
-    EXPECT_TRUE(text.endsWith(QChar(0x2026) + U("' は整数ではありません."))) << text.right(20).toStdString();
+    EXPECT_TRUE(text.endsWith(QChar(0x2026) + U("' は整数ではありません.")))
+        << text.right(20).toStdString();
 }
 
 }  // namespace
