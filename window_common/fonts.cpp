@@ -44,11 +44,13 @@ QFont ProportionalGothic(int pixelHeight, bool bold) {
 }
 
 QFont FixedGothic(int pixelHeight, bool bold) {
-    static const QStringList families = {
-        QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
-        QStringLiteral("IPAGothic"),     QStringLiteral("Noto Sans Mono CJK JP"),
+    static const QStringList families = InstalledFamilies({
+        QStringLiteral("ＭＳ ゴシック"),
+        QStringLiteral("MS Gothic"),
+        QStringLiteral("IPAGothic"),
+        QStringLiteral("Noto Sans Mono CJK JP"),
         QStringLiteral("IPAPGothic"),
-    };
+    });
     return MakeFont(families, pixelHeight, bold, true);
 }
 

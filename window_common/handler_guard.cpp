@@ -2,11 +2,25 @@
 
 namespace window_common {
 
+namespace {
+
+// The error's text with a quoted value cut to what a window shows, so that the box still
+// says what is wrong with it (a value line may be megabytes long).
+QString ErrorBoxTextToShow(const std::exception& error) {
+    if (const auto* notAnInteger = dynamic_cast<const questionnaire::NotAnIntegerError*>(&error)) {
+        const QString value = ShownText(notAnInteger->Text());
+        return FromCp932(questionnaire::ErrorBoxText(
+            questionnaire::ErrorText(questionnaire::NotAnIntegerError(ToCp932(value)))));
+    }
+    return ShownText(questionnaire::ErrorBoxText(questionnaire::ErrorText(error)));
+}
+
+}  // namespace
+
 void ShowErrorBox(MessageBoxes& messages, const QString& applicationTitle,
                   const std::exception& error) {
     try {
-        messages.ShowError(applicationTitle,
-                           FromCp932(questionnaire::ErrorBoxText(questionnaire::ErrorText(error))));
+        messages.ShowError(applicationTitle, ErrorBoxTextToShow(error));
     } catch (...) {
         // Showing the error failed as well (out of memory); nothing more can be said.
     }

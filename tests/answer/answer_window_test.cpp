@@ -1,5 +1,7 @@
 #include "answer_window.h"
 
+#include "answer_program.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -22,11 +24,7 @@
 #include "questionnaire/answer_sheet.h"
 #include "support/recording_message_boxes.h"
 #include "support/test_support.h"
-
-// Readable failure output for Qt texts.
-void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
+#include "support/window_test_support.h"
 
 namespace {
 
@@ -40,16 +38,11 @@ constexpr auto R = QuestionKind::SingleChoice;
 constexpr auto C = QuestionKind::MultipleChoice;
 constexpr auto T = QuestionKind::FreeText;
 
-// CP932 bytes with CR LF line ends of UTF-8 text whose lines end in "\n".
-std::string CrLfText(std::string_view utf8) {
-    std::string bytes;
-    for (std::size_t start = 0; start < utf8.size();) {
-        const std::size_t end = utf8.find('\n', start);
-        bytes += Sjis(utf8.substr(start, end - start)) + "\r\n";
-        start = end + 1;
-    }
-    return bytes;
-}
+using test_support::Cp932Text;
+using test_support::Find;
+
+// The send button, by what it does.
+const QString kSendButton = QStringLiteral("Button1");
 
 // The answer file this computer writes, whose first line is the computer's name.
 std::string AnswerFileBytes() {
@@ -57,16 +50,7 @@ std::string AnswerFileBytes() {
 }
 
 std::string ThisComputersFile(std::string_view utf8LinesAfterName) {
-    return questionnaire::ComputerName() + "\r\n" + CrLfText(utf8LinesAfterName);
-}
-
-template <typename Control>
-Control* Find(const QWidget& window, const QString& name) {
-    auto* control = window.findChild<Control*>(name);
-    if (control == nullptr) {
-        throw std::runtime_error("no control " + name.toStdString());
-    }
-    return control;
+    return questionnaire::ComputerName() + "\r\n" + Cp932Text(utf8LinesAfterName);
 }
 
 QStringList RadioTexts(const QWidget& window, const QString& group) {
@@ -100,13 +84,13 @@ void Choose(QRadioButton* button) {
 }
 
 void Press(const QWidget& window) {
-    QTest::mouseClick(Find<QPushButton>(window, "Button1"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(window, kSendButton), Qt::LeftButton);
 }
 
 class AnswerWindowTest : public ::testing::Test {
   protected:
     void WriteDefinition(std::string_view utf8) {
-        test_support::WriteBytes("data.txt", CrLfText(utf8));
+        test_support::WriteBytes("data.txt", Cp932Text(utf8));
     }
 
     void WriteClassroomExample() {
@@ -157,6 +141,13 @@ class AnswerWindowTest : public ::testing::Test {
 
 constexpr auto Sent = std::make_pair(ShownMessage::Kind::Message, "送信しました");
 
+// The question before characters without a code page 932 form are sent as "?".
+std::pair<ShownMessage::Kind, QString> CannotBeSent(const QString& characters) {
+    return {ShownMessage::Kind::Confirmation,
+            "次の文字は送信できないため、「?」として送信されます。\r" + characters +
+                "\rこのまま送信しますか？"};
+}
+
 TEST_F(AnswerWindowTest, LaysOutTheClassroomExample) {
     WriteClassroomExample();
     const TForm1& window = Open();
@@ -167,9 +158,9 @@ TEST_F(AnswerWindowTest, LaysOutTheClassroomExample) {
     EXPECT_EQ(window.palette().color(QPalette::Window), QColor(192, 220, 192));
     EXPECT_EQ(Find<QGroupBox>(window, "GroupBox1")->palette().color(QPalette::Window),
               QColor(192, 192, 192));
-    EXPECT_EQ(Find<QPushButton>(window, "Button1")->text(), "入力終了（送信）");
-    EXPECT_EQ(Find<QPushButton>(window, "Button1")->font().pixelSize(), 19);
-    EXPECT_TRUE(Find<QPushButton>(window, "Button1")->font().bold());
+    EXPECT_EQ(Find<QPushButton>(window, kSendButton)->text(), "入力終了（送信）");
+    EXPECT_EQ(Find<QPushButton>(window, kSendButton)->font().pixelSize(), 19);
+    EXPECT_TRUE(Find<QPushButton>(window, kSendButton)->font().bold());
     EXPECT_EQ(Find<QLabel>(window, "Label1")->font().pixelSize(), 27);
     EXPECT_EQ(Find<QLabel>(window, "lblTitle01")->font().pixelSize(), 15);
 
@@ -198,13 +189,18 @@ TEST_F(AnswerWindowTest, LaysOutTheClassroomExample) {
         {"Edit10", QRect(88, 32, 385, 23)},
     };
     for (const auto& [name, expected] : geometries) {
-        EXPECT_EQ(Find<QWidget>(window, name)->geometry(), expected) << name;
+        const QWidget* control = Find<QWidget>(window, name);
+        // Boxes are placed in the window; the controls inside a box in their box.
+        const QRect place = control->parentWidget()->inherits("QGroupBox")
+                                ? control->geometry()
+                                : test_support::PlaceInWindow(window, *control);
+        EXPECT_EQ(place, expected) << name;
     }
     // The name field keeps its size and moves right of a prompt too long for its place.
     const QLabel* prompt = Find<QLabel>(window, "Label3");
     EXPECT_EQ(prompt->text(), "出席番号と名前");
     EXPECT_GT(prompt->x() + prompt->width(), 64);
-    EXPECT_EQ(Find<QWidget>(window, "Ename")->geometry(),
+    EXPECT_EQ(test_support::PlaceInWindow(window, *Find<QWidget>(window, "Ename")),
               QRect(prompt->x() + prompt->width() + 8, 72, 217, 23));
 
     EXPECT_EQ(window.QuestionKinds(), (QuestionKindTable{None, R, C, T, R, None, None, None, None,
@@ -275,9 +271,15 @@ TEST_F(AnswerWindowTest, TenQuestionsFillAFifthRowReachedByScrolling) {
     // The window widens by the scroll bar, so the bar covers nothing of the right column.
     EXPECT_EQ(window.size(), QSize(988 + scrollArea->verticalScrollBar()->width(), 679));
     EXPECT_EQ(scrollArea->viewport()->width(), 988);
-    EXPECT_EQ(scrollArea->widget()->height(), 688 + 113 + 8);
     EXPECT_TRUE(scrollArea->verticalScrollBar()->isVisible());
     EXPECT_FALSE(scrollArea->horizontalScrollBar()->isVisible());
+    // Scrolled to the end, the fifth row is seen whole.
+    scrollArea->verticalScrollBar()->setValue(scrollArea->verticalScrollBar()->maximum());
+    for (const char* box : {"GroupBox9", "GroupBox10"}) {
+        const QWidget* control = Find<QWidget>(window, box);
+        const QRect seen(control->mapTo(scrollArea->viewport(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(scrollArea->viewport()->rect().contains(seen)) << box;
+    }
 }
 
 TEST_F(AnswerWindowTest, TabRunsThroughTheBoxesWithTheButtonAfterTheFifth) {
@@ -310,8 +312,9 @@ TEST_F(AnswerWindowTest, SendWritesTheAnswersOfEveryKind) {
         "[T]感想を書いてください\n");
     const TForm1& window = Open();
 
-    // A character code page 932 cannot hold is written as "?".
+    // A character code page 932 cannot hold is written as "?", once the pupil agrees.
     Find<QLineEdit>(window, "Ename")->setText("1年2組5番\u00e9");
+    messages.NextConfirmation = true;
     Choose(RadioButton(window, "RadioGroup1", 1));
     auto* list = Find<QListWidget>(window, "CheckListBox2");
     list->item(0)->setCheckState(Qt::Checked);
@@ -328,7 +331,7 @@ TEST_F(AnswerWindowTest, SendWritesTheAnswersOfEveryKind) {
                                                    "[Q2C]\n1\n0\n0\n1\n"
                                                    "[Q3T]\n楽しみです。晴れるといいな。\n"
                                                    "[END]\n"));
-    ExpectMessages({Sent});
+    ExpectMessages({CannotBeSent("\u00e9"), Sent});
     // The answers stay on screen.
     EXPECT_EQ(RadioTexts(window, "RadioGroup1"), QStringList({"動物園", "水族館*", "博物館"}));
     EXPECT_EQ(memo->toPlainText(), "楽しみです。\n晴れるといいな。");
@@ -345,7 +348,7 @@ TEST_F(AnswerWindowTest, SendWritesTheAnswersOfEveryKind) {
                                                    "[Q2C]\n0\n0\n0\n1\n"
                                                    "[Q3T]\nabc\n"
                                                    "[END]\n"));
-    ExpectMessages({Sent, Sent});
+    ExpectMessages({CannotBeSent("\u00e9"), Sent, Sent});
 }
 
 TEST_F(AnswerWindowTest, SendWritesOnlyDefinedQuestionsAndAnEmptyLineForAHiddenName) {
@@ -419,6 +422,107 @@ TEST_F(AnswerWindowTest, MissingDefinitionLeavesTheDesignedWindowThatStillSends)
     Press(window);
     EXPECT_EQ(AnswerFileBytes(), ThisComputersFile("山田\n[END]\n"));
     ExpectMessages({{ShownMessage::Kind::Error, "ファイルが見つかりません."}, Sent});
+}
+
+TEST_F(AnswerWindowTest, CharactersWithoutACp932FormAreSentAsQuestionMarksOnlyWhenAgreed) {
+    WriteClassroomExample();
+    const TForm1& window = Open();
+    Find<QLineEdit>(window, "Ename")->setText("はなこ\u2661");
+    Find<QPlainTextEdit>(window, "Memo3")->setPlainText("楽しい\U0001F600\u2661\U00020BB7");
+
+    messages.NextConfirmation = false;
+    Press(window);
+    ExpectMessages({CannotBeSent("\u2661\U0001F600\U00020BB7")});
+    EXPECT_FALSE(std::filesystem::exists(
+        test_support::FilePath(questionnaire::AnswerFileName(questionnaire::ComputerName()))))
+        << "No writes nothing";
+
+    messages.NextConfirmation = true;
+    Press(window);
+    ExpectMessages({CannotBeSent("\u2661\U0001F600\U00020BB7"),
+                    CannotBeSent("\u2661\U0001F600\U00020BB7"), Sent});
+    const std::string file = AnswerFileBytes();
+    EXPECT_NE(file.find(Sjis("はなこ?\r\n")), std::string::npos);
+    EXPECT_NE(file.find(Sjis("楽しい???\r\n")), std::string::npos);
+}
+
+TEST_F(AnswerWindowTest, ClickingAChoiceWordTicksItAndNothingLooksChosenUnticked) {
+    WriteClassroomExample();
+    TForm1& window = Open();
+    auto* list = Find<QListWidget>(window, "CheckListBox2");
+    const auto clickOnWord = [list](int row) {
+        const QRect item = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(60, item.center().y()));
+    };
+
+    clickOnWord(3);
+    clickOnWord(1);
+    EXPECT_EQ(ListTexts(window, "CheckListBox2"),
+              QStringList({"国語", "算数*", "理科", "社会*", "体育"}));
+    clickOnWord(1);
+    EXPECT_EQ(ListTexts(window, "CheckListBox2"),
+              QStringList({"国語", "算数", "理科", "社会*", "体育"}));
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    // The clicked but unticked item, under the mouse, is drawn on the list's own background.
+    const QRect unticked = list->visualItemRect(list->item(1));
+    EXPECT_EQ(test_support::PixelAt(*list->viewport(),
+                                    QPoint(unticked.right() - 10, unticked.center().y())),
+              list->palette().color(QPalette::Base));
+
+    // Space ticks the current item.
+    list->setFocus();
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(ListTexts(window, "CheckListBox2"),
+              QStringList({"国語*", "算数", "理科", "社会*", "体育"}));
+    Press(window);
+    EXPECT_NE(AnswerFileBytes().find("[Q2C]\r\n1\r\n0\r\n0\r\n1\r\n0\r\n"), std::string::npos);
+}
+
+TEST_F(AnswerWindowTest, BoxesAreFlatSilverAndTheTaskBarSaysTheTitle) {
+    WriteClassroomExample();
+    TForm1& window = Open();
+    const QColor silver(192, 192, 192);
+    EXPECT_EQ(test_support::PixelAt(*Find<QWidget>(window, "GroupBox1"), QPoint(40, 100)), silver);
+    EXPECT_EQ(test_support::PixelAt(*Find<QWidget>(window, "RadioGroup1"), QPoint(300, 80)),
+              silver);
+    EXPECT_EQ(test_support::PixelAt(*Find<QWidget>(window, "GroupBox2"), QPoint(40, 110)), silver);
+
+    NameAnswerApplication();
+    EXPECT_EQ(window.windowIconText(), "回答用紙");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "回答用紙");
+    EXPECT_EQ(window.windowTitle(), "校内アンケート　回答用紙");
+}
+
+TEST_F(AnswerWindowTest, TheTopBandStaysAndTheWindowFitsAnXgaScreen) {
+    WriteTenQuestions();
+    TForm1& window = Open();
+    // The window and its frame (16 pixels) fit a 1024 pixels wide screen.
+    EXPECT_LE(window.x() + window.width() + 16, 1024);
+
+    auto* scrollArea = window.findChild<QScrollArea*>();
+    scrollArea->verticalScrollBar()->setValue(scrollArea->verticalScrollBar()->maximum());
+    ASSERT_GT(scrollArea->verticalScrollBar()->value(), 0);
+    const QWidget* send = Find<QWidget>(window, kSendButton);
+    EXPECT_EQ(test_support::PlaceInWindow(window, *send), QRect(800, 40, 177, 41));
+    EXPECT_TRUE(send->isVisible());
+
+    // In a small window the send button is reached by scrolling sideways.
+    window.resize(500, 400);
+    QApplication::processEvents();
+    ASSERT_TRUE(scrollArea->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(window.rect().contains(test_support::PlaceInWindow(window, *send)));
+    scrollArea->horizontalScrollBar()->setValue(scrollArea->horizontalScrollBar()->maximum());
+    EXPECT_TRUE(window.rect().contains(test_support::PlaceInWindow(window, *send)));
+}
+
+TEST_F(AnswerWindowTest, HugeTextsAreShownCut) {
+    WriteDefinition(std::string(50000, 'T') + "\n説明\n\n[C]質問\n" + std::string(3000, 'c') +
+                    "\n");
+    const TForm1& window = Open();
+    EXPECT_EQ(Find<QLabel>(window, "Label1")->text(), QString(2000, 'T') + QChar(0x2026));
+    EXPECT_EQ(ListTexts(window, "CheckListBox1"),
+              QStringList({QString(2000, 'c') + QChar(0x2026)}));
 }
 
 }  // namespace

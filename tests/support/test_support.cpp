@@ -5,6 +5,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -20,6 +21,24 @@ namespace fs = std::filesystem;
 
 std::string Sjis(std::string_view utf8) {
     return questionnaire::platform::Utf8ToCp932(utf8);
+}
+
+std::string Cp932Lines(std::initializer_list<std::string_view> utf8Lines) {
+    std::string bytes;
+    for (const std::string_view line : utf8Lines) {
+        bytes += Sjis(line) + "\r\n";
+    }
+    return bytes;
+}
+
+std::string Cp932Text(std::string_view utf8) {
+    std::string bytes;
+    for (std::size_t start = 0; start < utf8.size();) {
+        const std::size_t end = std::min(utf8.find('\n', start), utf8.size());
+        bytes += Sjis(utf8.substr(start, end - start)) + "\r\n";
+        start = end + 1;
+    }
+    return bytes;
 }
 
 fs::path FilePath(std::string_view platformName) {

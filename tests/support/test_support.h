@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,11 @@ namespace test_support {
 
 // CP932 bytes of a UTF-8 literal, so tests can write Japanese texts as they read.
 std::string Sjis(std::string_view utf8);
+
+// CP932 lines each ending in CR LF, as both programs write them: from lines, or from UTF-8
+// text whose lines end in "\n".
+std::string Cp932Lines(std::initializer_list<std::string_view> utf8Lines);
+std::string Cp932Text(std::string_view utf8);
 
 // The path of a file the platform layer names (CP932 on Windows, the file system's bytes on
 // POSIX), independent of the system's ANSI code page.

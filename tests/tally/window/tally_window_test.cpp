@@ -1,10 +1,14 @@
 #include "tally/window/tally_window.h"
 
+#include "tally/tally_program.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -18,7 +22,7 @@
 #include "questionnaire/platform/platform.h"
 #include "support/recording_message_boxes.h"
 #include "support/test_support.h"
-#include "tally/window/controls.h"
+#include "support/window_test_support.h"
 
 namespace {
 
@@ -30,18 +34,18 @@ QString U(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-// CP932 lines joined with CR LF, as both programs write them.
-std::string Lines(std::initializer_list<const char*> utf8Lines) {
-    std::string bytes;
-    for (const char* line : utf8Lines) {
-        bytes += Sjis(line) + "\r\n";
-    }
-    return bytes;
-}
+using test_support::Cp932Lines;
+
+// The buttons, by what they do.
+const QString kTallyButton = QStringLiteral("Button1");
+const QString kDeleteButton = QStringLiteral("Button2");
+const QString kSwitchViewButton = QStringLiteral("Button3");
+const QString kPreviousButton = QStringLiteral("Button4");
+const QString kNextButton = QStringLiteral("Button5");
 
 // Four questions: single choice with three choices, multiple choice with five, free text,
 // single choice with two.
-const std::string kFourQuestions = Lines({
+const std::string kFourQuestions = Cp932Lines({
     "クラスの生活アンケート",
     "あてはまるものを選んでください。",
     "出席番号と名前",
@@ -62,17 +66,18 @@ const std::string kFourQuestions = Lines({
 });
 
 const std::string kFirstAnswer =
-    Lines({"PC-01", "1番 青木", "[Q1R]", "1", "0", "0", "[Q2C]", "1", "0", "1", "0", "1", "[Q3T]",
-           "席がえをしたいです。", "[Q4R]", "0", "1", "[END]"});
+    Cp932Lines({"PC-01", "1番 青木", "[Q1R]", "1", "0", "0", "[Q2C]", "1", "0", "1", "0", "1",
+                "[Q3T]", "席がえをしたいです。", "[Q4R]", "0", "1", "[END]"});
 const std::string kSecondAnswer =
-    Lines({"PC-02", "2番 井上", "[Q1R]", "1", "0", "0", "[Q2C]", "0", "0", "1", "0", "0", "[Q3T]",
-           "", "[Q4R]", "0", "1", "[END]"});
+    Cp932Lines({"PC-02", "2番 井上", "[Q1R]", "1", "0", "0", "[Q2C]", "0", "0", "1", "0", "0",
+                "[Q3T]", "", "[Q4R]", "0", "1", "[END]"});
 
 // A definition of the given number of single-choice questions with two choices each.
 std::string ChoiceQuestions(int count) {
-    std::string bytes = Lines({"題", "説明", ""});
+    std::string bytes = Cp932Lines({"題", "説明", ""});
     for (int question = 1; question <= count; ++question) {
-        bytes += Sjis("[R]質問" + std::to_string(question)) + "\r\n" + Lines({"はい", "いいえ"});
+        bytes +=
+            Sjis("[R]質問" + std::to_string(question)) + "\r\n" + Cp932Lines({"はい", "いいえ"});
     }
     return bytes;
 }
@@ -94,16 +99,14 @@ class TallyWindow : public testing::Test {
 
     template <typename T = QWidget>
     T* Get(const QString& name) const {
-        T* control = name == window_->objectName() ? qobject_cast<T*>(window_.get())
-                                                   : window_->findChild<T*>(name);
-        if (control == nullptr) {
-            throw std::runtime_error("no control " + name.toStdString());
-        }
-        return control;
+        return test_support::Find<T>(*window_, name);
+    }
+    QRect PlaceInWindow(const QString& name) const {
+        return test_support::PlaceInWindow(*window_, *Get(name));
     }
     QString Text(const QString& labelName) const { return Get<QLabel>(labelName)->text(); }
     bool Shown(const QString& name) const { return Get(name)->isVisible(); }
-    void Click(const char* buttonName) { Get<QPushButton>(buttonName)->click(); }
+    void Click(const QString& buttonName) { Get<QPushButton>(buttonName)->click(); }
     QString SingleViewCaption() const { return Get<QGroupBox>("GroupBox11")->title(); }
     std::vector<QString> Items(const QString& listName) const {
         const auto* list = Get<QListWidget>(listName);
@@ -141,7 +144,7 @@ TEST_F(TallyWindow, StartUpShowsEachDefinedQuestionWithItsChoices) {
     for (int question = 1; question <= 10; ++question) {
         EXPECT_EQ(Shown(QStringLiteral("GroupBox%1").arg(question)), question <= 4) << question;
     }
-    EXPECT_EQ(Get("GroupBox5")->geometry(), QRect(504, 96, 481, 137));
+    EXPECT_EQ(PlaceInWindow("GroupBox5"), QRect(504, 96, 481, 137));
     EXPECT_EQ(Text("LblQ01"), U("朝ごはんを毎日食べていますか。"));
     EXPECT_EQ(Text("LblQ03"), U("学級への意見を書いてください。"));
 
@@ -166,13 +169,14 @@ TEST_F(TallyWindow, StartUpShowsEachDefinedQuestionWithItsChoices) {
     EXPECT_TRUE(Shown("ListBox3"));
     EXPECT_EQ(Get<QListWidget>("ListBox3")->count(), 0);
 
-    EXPECT_EQ(Get<QPushButton>("Button3")->text(), U("１問ごと拡大表示"));
-    for (const char* name : {"Button4", "Button5", "GroupBox11"}) {
-        EXPECT_FALSE(Shown(name)) << name;
+    EXPECT_EQ(Get<QPushButton>(kSwitchViewButton)->text(), U("１問ごと拡大表示"));
+    for (const QString& name : {kPreviousButton, kNextButton, QStringLiteral("GroupBox11")}) {
+        EXPECT_FALSE(Shown(name)) << name.toStdString();
     }
     EXPECT_EQ(window_->Tables().CurrentQuestion, 1);
     for (int question = 5; question <= 10; ++question) {
-        EXPECT_EQ(window_->Tables().QuestionKinds[question], questionnaire::QuestionKind::None);
+        EXPECT_EQ(window_->Tables().QuestionKinds[static_cast<std::size_t>(question)],
+                  questionnaire::QuestionKind::None);
     }
     EXPECT_FALSE(VerticalScrollBarShown());
     EXPECT_TRUE(messages_.Shown.empty());
@@ -182,8 +186,8 @@ TEST_F(TallyWindow, QuestionsNineAndTenHaveAFifthRowReachedByScrolling) {
     const std::string definition = ChoiceQuestions(10);
     Open(&definition);
 
-    EXPECT_EQ(Get("GroupBox9")->geometry(), QRect(8, 672, 481, 113));
-    EXPECT_EQ(Get("GroupBox10")->geometry(), QRect(504, 672, 481, 113));
+    EXPECT_EQ(PlaceInWindow("GroupBox9"), QRect(8, 672, 481, 113));
+    EXPECT_EQ(PlaceInWindow("GroupBox10"), QRect(504, 672, 481, 113));
     EXPECT_EQ(Get<QGroupBox>("GroupBox9")->title(), U("質問9"));
     EXPECT_EQ(Get<QGroupBox>("GroupBox10")->title(), U("質問10"));
     EXPECT_EQ(Text("Lbl01"), U("はい"));
@@ -192,14 +196,16 @@ TEST_F(TallyWindow, QuestionsNineAndTenHaveAFifthRowReachedByScrolling) {
     EXPECT_EQ(Get("ListBox9")->geometry(), QRect(8, 16, 465, 89));
     EXPECT_EQ(window_->findChild<QLabel*>("LblQ09"), nullptr);
     EXPECT_TRUE(VerticalScrollBarShown());
-    // The scroll bar has room of its own: the boxes keep their full width in view.
+    // The scroll bar has room of its own: the boxes keep their full width in view, and the
+    // window with its frame (16 pixels) still fits a 1024 pixels wide screen.
     const auto* scrollArea = window_->findChild<QScrollArea*>();
-    EXPECT_EQ(scrollArea->viewport()->width(), 994);
-    EXPECT_EQ(window_->width(), 994 + scrollArea->verticalScrollBar()->width());
+    EXPECT_GE(scrollArea->viewport()->width(), 986);
+    EXPECT_FALSE(scrollArea->horizontalScrollBar()->isVisible());
+    EXPECT_LE(window_->x() + window_->width() + 16, 1024);
 
-    Click("Button3");
+    Click(kSwitchViewButton);
     EXPECT_FALSE(VerticalScrollBarShown()) << "the single-question view fits the window";
-    Click("Button3");
+    Click(kSwitchViewButton);
     EXPECT_TRUE(VerticalScrollBarShown());
 }
 
@@ -208,7 +214,7 @@ TEST_F(TallyWindow, TallyShowsCountsBarsAnswersAndTheFileCount) {
     test_support::WriteBytes("PC-01.ans", kFirstAnswer);
     test_support::WriteBytes("PC-02.ans", kSecondAnswer);
 
-    Click("Button1");
+    Click(kTallyButton);
 
     EXPECT_TRUE(messages_.Shown.empty());
     EXPECT_EQ(Text("LblSum"), U("2人のデータを集計しました"));
@@ -249,7 +255,7 @@ TEST_F(TallyWindow, TallyShowsCountsBarsAnswersAndTheFileCount) {
     EXPECT_TRUE(std::filesystem::exists(ResultFileName()));
 
     // A second run over the same folder shows the same.
-    Click("Button1");
+    Click(kTallyButton);
     EXPECT_EQ(Text("Lbln11"), U("2人"));
     EXPECT_EQ(Items("ListBox3"), (std::vector<QString>{U("席がえをしたいです。"), ""}));
 }
@@ -267,15 +273,15 @@ TEST_F(TallyWindow, BarsGrowOneCellPerRespondentAndStopAtTheBoxEdge) {
     for (const auto& tallyCase : cases) {
         SCOPED_TRACE(tallyCase.total);
         test_support::WriteBytes("PC-01.ans",
-                                 Lines({"PC-01", "", "[Q1R]", tallyCase.total, "0", "0"}));
-        Click("Button1");
+                                 Cp932Lines({"PC-01", "", "[Q1R]", tallyCase.total, "0", "0"}));
+        Click(kTallyButton);
         EXPECT_EQ(Text("Lbln11"), QString::fromUtf8(tallyCase.total) + U("人"));
         EXPECT_EQ(Get("Lblg11")->width(), tallyCase.listWidth);
 
-        Click("Button3");
+        Click(kSwitchViewButton);
         EXPECT_EQ(Text("Lbln111"), QString::fromUtf8(tallyCase.total) + U("人"));
         EXPECT_EQ(Get("Lblg111")->width(), tallyCase.singleWidth);
-        Click("Button3");
+        Click(kSwitchViewButton);
     }
     EXPECT_TRUE(messages_.Shown.empty());
 }
@@ -284,15 +290,15 @@ TEST_F(TallyWindow, SwitchingViewsAndSteppingThroughTheQuestions) {
     Open(&kFourQuestions);
     test_support::WriteBytes("PC-01.ans", kFirstAnswer);
     test_support::WriteBytes("PC-02.ans", kSecondAnswer);
-    Click("Button1");
+    Click(kTallyButton);
 
-    Click("Button3");
-    EXPECT_EQ(Get<QPushButton>("Button3")->text(), U("一覧表示"));
+    Click(kSwitchViewButton);
+    EXPECT_EQ(Get<QPushButton>(kSwitchViewButton)->text(), U("一覧表示"));
     for (int question = 1; question <= 10; ++question) {
         EXPECT_FALSE(Shown(QStringLiteral("GroupBox%1").arg(question))) << question;
     }
-    for (const char* name : {"GroupBox11", "Button4", "Button5"}) {
-        EXPECT_TRUE(Shown(name)) << name;
+    for (const QString& name : {QStringLiteral("GroupBox11"), kPreviousButton, kNextButton}) {
+        EXPECT_TRUE(Shown(name)) << name.toStdString();
     }
     EXPECT_EQ(SingleViewCaption(), U("第1問目"));
     EXPECT_EQ(Text("Lbl110"), U("朝ごはんを毎日食べていますか。"));
@@ -304,16 +310,16 @@ TEST_F(TallyWindow, SwitchingViewsAndSteppingThroughTheQuestions) {
     EXPECT_FALSE(Shown("Lblg113"));
     EXPECT_FALSE(Shown("ListBox11"));
 
-    Click("Button4");
+    Click(kPreviousButton);
     EXPECT_EQ(SingleViewCaption(), U("第1問目")) << "no wrap-around at the first question";
 
-    Click("Button5");
-    Click("Button5");
+    Click(kNextButton);
+    Click(kNextButton);
     EXPECT_EQ(SingleViewCaption(), U("第3問目"));
     EXPECT_TRUE(Shown("ListBox11"));
     EXPECT_EQ(Items("ListBox11"), (std::vector<QString>{U("席がえをしたいです。"), ""}));
 
-    Click("Button5");
+    Click(kNextButton);
     EXPECT_EQ(SingleViewCaption(), U("第4問目"));
     EXPECT_FALSE(Shown("ListBox11"));
     EXPECT_EQ(Text("Lbl111"), U("1時間より少ない"));
@@ -322,56 +328,61 @@ TEST_F(TallyWindow, SwitchingViewsAndSteppingThroughTheQuestions) {
     EXPECT_FALSE(Shown("Lblg111"));
     EXPECT_FALSE(Shown("Lblg113"));
 
-    Click("Button5");
+    Click(kNextButton);
     EXPECT_EQ(SingleViewCaption(), U("第4問目")) << "次へ stays on the last defined question";
 
     // Back in the list view only the defined questions' boxes return; the question is kept.
-    Click("Button3");
+    Click(kSwitchViewButton);
     for (int question = 1; question <= 10; ++question) {
         EXPECT_EQ(Shown(QStringLiteral("GroupBox%1").arg(question)), question <= 4) << question;
     }
-    for (const char* name : {"GroupBox11", "Button4", "Button5"}) {
-        EXPECT_FALSE(Shown(name)) << name;
+    for (const QString& name : {QStringLiteral("GroupBox11"), kPreviousButton, kNextButton}) {
+        EXPECT_FALSE(Shown(name)) << name.toStdString();
     }
-    Click("Button3");
+    Click(kSwitchViewButton);
     EXPECT_EQ(SingleViewCaption(), U("第4問目"));
 }
 
 TEST_F(TallyWindow, ArrowAndPageKeysStepOnlyInTheSingleQuestionView) {
     Open(&kFourQuestions);
 
-    PressKey("Button1", Qt::Key_Right);
+    PressKey(kTallyButton, Qt::Key_Right);
     PressKey("Form1", Qt::Key_PageDown);
-    Click("Button3");
+    Click(kSwitchViewButton);
     EXPECT_EQ(SingleViewCaption(), U("第1問目")) << "keys do not step in the list view";
 
     const struct {
-        const char* focus;
+        QString focus;
         int key;
         const char* caption;
     } presses[] = {
-        {"ListBox11", Qt::Key_Right, "第2問目"},    {"Button3", Qt::Key_PageDown, "第3問目"},
-        {"ListBox11", Qt::Key_PageDown, "第4問目"}, {"Form1", Qt::Key_Right, "第4問目"},
-        {"ListBox11", Qt::Key_Left, "第3問目"},     {"Button1", Qt::Key_PageUp, "第2問目"},
-        {"Form1", Qt::Key_Left, "第1問目"},         {"Button5", Qt::Key_PageUp, "第1問目"},
+        {"ListBox11", Qt::Key_Right, "第2問目"},
+        {kSwitchViewButton, Qt::Key_PageDown, "第3問目"},
+        {"ListBox11", Qt::Key_PageDown, "第4問目"},
+        {"Form1", Qt::Key_Right, "第4問目"},
+        {"ListBox11", Qt::Key_Left, "第3問目"},
+        {kTallyButton, Qt::Key_PageUp, "第2問目"},
+        {"Form1", Qt::Key_Left, "第1問目"},
+        {kNextButton, Qt::Key_PageUp, "第1問目"},
     };
     for (const auto& press : presses) {
         PressKey(press.focus, press.key);
-        EXPECT_EQ(SingleViewCaption(), U(press.caption)) << press.focus << " " << press.key;
+        EXPECT_EQ(SingleViewCaption(), U(press.caption))
+            << press.focus.toStdString() << " " << press.key;
     }
 }
 
 TEST_F(TallyWindow, DefinitionWithoutQuestionsShowsAnEmptyFirstQuestion) {
-    const std::string definition = Lines({"題", "説明", ""});
+    const std::string definition = Cp932Lines({"題", "説明", ""});
     Open(&definition);
     for (int question = 1; question <= 10; ++question) {
         EXPECT_FALSE(Shown(QStringLiteral("GroupBox%1").arg(question))) << question;
     }
 
-    Click("Button3");
-    Click("Button5");
+    Click(kSwitchViewButton);
+    Click(kNextButton);
     EXPECT_EQ(SingleViewCaption(), U("第1問目"));
-    Click("Button4");
+    Click(kPreviousButton);
     EXPECT_EQ(SingleViewCaption(), U("第1問目"));
     EXPECT_EQ(Text("Lbl110"), "");
     for (int row = 1; row <= 5; ++row) {
@@ -384,24 +395,25 @@ TEST_F(TallyWindow, DefinitionWithoutQuestionsShowsAnEmptyFirstQuestion) {
 
 TEST_F(TallyWindow, TallyInTheSingleQuestionViewRefreshesIt) {
     Open(&kFourQuestions);
-    Click("Button3");
+    Click(kSwitchViewButton);
     EXPECT_EQ(Text("Lbl111"), U("はい"));
     EXPECT_EQ(Text("Lbln111"), "") << "no counts before the first tally";
     EXPECT_FALSE(Shown("Lblg111"));
 
     test_support::WriteBytes("PC-01.ans", kFirstAnswer);
     test_support::WriteBytes("PC-02.ans", kSecondAnswer);
-    Click("Button1");
+    Click(kTallyButton);
     EXPECT_TRUE(Shown("GroupBox11"));
-    EXPECT_EQ(Get<QPushButton>("Button3")->text(), U("一覧表示"));
+    EXPECT_EQ(Get<QPushButton>(kSwitchViewButton)->text(), U("一覧表示"));
     EXPECT_EQ(Text("Lbln111"), U("2人"));
     EXPECT_TRUE(Shown("Lblg111"));
     EXPECT_EQ(Get("Lblg111")->width(), 36);
 
     // Nobody chooses choice 1 any more: its count and bar go.
     std::filesystem::remove("PC-01.ans");
-    test_support::WriteBytes("PC-02.ans", Lines({"PC-02", "", "[Q1R]", "0", "1", "0", "[END]"}));
-    Click("Button1");
+    test_support::WriteBytes("PC-02.ans",
+                             Cp932Lines({"PC-02", "", "[Q1R]", "0", "1", "0", "[END]"}));
+    Click(kTallyButton);
     EXPECT_EQ(Text("Lbln111"), "");
     EXPECT_FALSE(Shown("Lblg111"));
     EXPECT_EQ(Text("Lbln112"), U("1人"));
@@ -412,15 +424,15 @@ TEST_F(TallyWindow, TallyInTheSingleQuestionViewRefreshesIt) {
 TEST_F(TallyWindow, FailingTallyShowsTheErrorAndKeepsThePreviousResultFile) {
     Open(&kFourQuestions);
     test_support::WriteBytes("PC-01.ans", kFirstAnswer);
-    Click("Button1");
+    Click(kTallyButton);
     const std::string resultFile = ResultFileName();
     const std::string previousResult = test_support::ReadBytes(resultFile);
 
-    test_support::WriteBytes("PC-02.ans", Lines({"PC-02", "", "[Q1R]", "abc"}));
-    Click("Button1");
+    test_support::WriteBytes("PC-02.ans", Cp932Lines({"PC-02", "", "[Q1R]", "abc"}));
+    Click(kTallyButton);
     std::filesystem::remove("PC-02.ans");
     test_support::MakeReadOnly(resultFile);
-    Click("Button1");
+    Click(kTallyButton);
 
     ASSERT_EQ(messages_.Shown.size(), 2u);
     const QString expected[] = {U("'abc' は整数ではありません."),
@@ -442,11 +454,11 @@ TEST_F(TallyWindow, FullDiskIsReportedAndThePreviousResultFileKept) {
     }
     Open(&kFourQuestions);
     test_support::WriteBytes("PC-01.ans", kFirstAnswer);
-    Click("Button1");
+    Click(kTallyButton);
     const std::string previousResult = test_support::ReadBytes(ResultFileName());
     disk.FillUp();
 
-    Click("Button1");
+    Click(kTallyButton);
 
     ASSERT_EQ(messages_.Shown.size(), 1u);
     EXPECT_EQ(messages_.Shown[0].Text, U("I/O エラー (112)"));
@@ -457,11 +469,11 @@ TEST_F(TallyWindow, DeletingAsksFirstAndKeepsEverythingButTheAnswerFiles) {
     Open(&kFourQuestions);
     test_support::WriteBytes("PC-01.ans", kFirstAnswer);
     test_support::WriteBytes("PC-02.ans", kSecondAnswer);
-    Click("Button1");
+    Click(kTallyButton);
     const std::string resultFile = ResultFileName();
 
     messages_.NextConfirmation = false;
-    Click("Button2");
+    Click(kDeleteButton);
     ASSERT_EQ(messages_.Shown.size(), 1u);
     EXPECT_EQ(messages_.Shown[0].BoxKind, ShownMessage::Kind::Confirmation);
     EXPECT_EQ(messages_.Shown[0].Title, U("確認"));
@@ -471,7 +483,7 @@ TEST_F(TallyWindow, DeletingAsksFirstAndKeepsEverythingButTheAnswerFiles) {
     EXPECT_TRUE(std::filesystem::exists("PC-02.ans"));
 
     messages_.NextConfirmation = true;
-    Click("Button2");
+    Click(kDeleteButton);
     EXPECT_EQ(messages_.Shown.size(), 2u) << "nothing is reported after deleting";
     EXPECT_FALSE(std::filesystem::exists("PC-01.ans"));
     EXPECT_FALSE(std::filesystem::exists("PC-02.ans"));
@@ -502,16 +514,140 @@ TEST_F(TallyWindow, MissingDefinitionReportsAndOpensWithTheDesignContents) {
     EXPECT_EQ(Get<QGroupBox>("GroupBox9")->title(), "GroupBox1");
     EXPECT_FALSE(Shown("GroupBox11"));
     for (int question = 1; question <= 10; ++question) {
-        EXPECT_EQ(window_->Tables().QuestionKinds[question], questionnaire::QuestionKind::None);
+        EXPECT_EQ(window_->Tables().QuestionKinds[static_cast<std::size_t>(question)],
+                  questionnaire::QuestionKind::None);
     }
 
     // The buttons work as usual; back in the list view no box is shown.
-    Click("Button3");
+    Click(kSwitchViewButton);
     EXPECT_EQ(SingleViewCaption(), U("第1問目"));
-    Click("Button3");
+    Click(kSwitchViewButton);
     for (int question = 1; question <= 10; ++question) {
         EXPECT_FALSE(Shown(QStringLiteral("GroupBox%1").arg(question))) << question;
     }
+}
+
+TEST_F(TallyWindow, AmpersandsInBoxCaptionsAreShownAndNoShortcut) {
+    std::string definition = ChoiceQuestions(8);
+    definition += Sjis("[T]A&B") + "\r\n" + Sjis("[R]C&D") + "\r\n";
+    Open(&definition);
+
+    for (const char* box : {"GroupBox9", "GroupBox10"}) {
+        const QString title = Get<QGroupBox>(box)->title();
+        EXPECT_TRUE(QKeySequence::mnemonic(title).isEmpty()) << box << " " << title.toStdString();
+    }
+    EXPECT_EQ(Get<QGroupBox>("GroupBox9")->title().replace("&&", "&"), "A&B");
+}
+
+TEST_F(TallyWindow, BoxesAreExactlyWhiteAndTheFixedPitchFontsInstalled) {
+    Open(&kFourQuestions);
+    EXPECT_EQ(test_support::PixelAt(*Get("GroupBox1"), QPoint(300, 130)), QColor(Qt::white));
+    Click(kSwitchViewButton);
+    EXPECT_EQ(test_support::PixelAt(*Get("GroupBox11"), QPoint(600, 560)), QColor(Qt::white));
+
+    // Only faces this system has, so Qt need not search for a substitute of each.
+    const QStringList installed = QFontDatabase::families();
+    for (const char* label : {"Lbl11", "Lbl110", "Label1"}) {
+        for (const QString& family : Get(label)->font().families()) {
+            EXPECT_TRUE(installed.contains(family, Qt::CaseInsensitive))
+                << label << " " << family.toStdString();
+        }
+    }
+}
+
+TEST_F(TallyWindow, TaskBarEntryIsNamedAfterTheApplication) {
+    Open(&kFourQuestions);
+    NameTallyApplication();
+    EXPECT_EQ(window_->windowIconText(), "Sumvik");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Sumvik");
+    EXPECT_EQ(window_->windowTitle(), U("校内アンケート　Sumvik"));
+}
+
+TEST_F(TallyWindow, NothingOfTheRowsShowsBesideTheFreeTextList) {
+    Open(&kFourQuestions);
+    // A bar that reaches past the list's right edge (x 961 in GroupBox11).
+    test_support::WriteBytes("PC-01.ans", Cp932Lines({"PC-01", "", "[Q1R]", "0", "0", "0", "[Q2C]",
+                                                      "50", "0", "0", "0", "0"}));
+    Click(kTallyButton);
+    Click(kSwitchViewButton);
+    Click(kNextButton);
+    const QPoint besideTheList(970, 152 + 17);
+    ASSERT_EQ(test_support::PixelAt(*Get("GroupBox11"), besideTheList), QColor(0, 0, 255));
+
+    Click(kNextButton);
+    ASSERT_TRUE(Shown("ListBox11"));
+    EXPECT_EQ(test_support::PixelAt(*Get("GroupBox11"), besideTheList), QColor(Qt::white));
+
+    Click(kNextButton);  // back to a choice question: its rows are seen again
+    EXPECT_TRUE(Shown("Lbl111"));
+    EXPECT_TRUE(Shown("Lbln112"));
+}
+
+TEST_F(TallyWindow, LongAnswersWrapWithinTheSingleQuestionList) {
+    Open(&kFourQuestions);
+    std::string longAnswer;
+    for (int i = 0; i < 12; ++i) {
+        longAnswer += "とても長い自由記述の答えです。";
+    }
+    test_support::WriteBytes(
+        "PC-01.ans", Cp932Lines({"PC-01", "", "[Q1R]", "1", "0", "0", "[Q2C]", "0", "0", "0", "0",
+                                 "0", "[Q3T]", longAnswer, "[END]"}));
+    Click(kTallyButton);
+    Click(kSwitchViewButton);
+    Click(kNextButton);
+    Click(kNextButton);
+
+    auto* list = Get<QListWidget>("ListBox11");
+    QApplication::processEvents();
+    const QRect item = list->visualItemRect(list->item(0));
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    EXPECT_LE(item.right(), list->viewport()->width());
+    EXPECT_GE(item.height(), 3 * 35) << "the answer runs over several lines of the list";
+    EXPECT_EQ(item.height() % 35, 0);
+}
+
+TEST_F(TallyWindow, TheTopBandStaysWhileTheQuestionsScroll) {
+    const std::string definition = ChoiceQuestions(10);
+    Open(&definition);
+    auto* scrollArea = window_->findChild<QScrollArea*>();
+    scrollArea->verticalScrollBar()->setValue(scrollArea->verticalScrollBar()->maximum());
+    EXPECT_GT(scrollArea->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(PlaceInWindow(kTallyButton), QRect(695, 51, 185, 41));
+    EXPECT_EQ(PlaceInWindow("LblSum").topLeft(), QPoint(16, 56));
+
+    // A small window: the buttons on the right are reached by scrolling sideways, and the band
+    // moves with the questions.
+    window_->resize(600, 400);
+    QApplication::processEvents();
+    ASSERT_TRUE(scrollArea->horizontalScrollBar()->isVisible());
+    scrollArea->horizontalScrollBar()->setValue(scrollArea->horizontalScrollBar()->maximum());
+    const QRect deleteButton = PlaceInWindow(kDeleteButton);
+    const QRect box10 = PlaceInWindow("GroupBox10");
+    EXPECT_TRUE(window_->rect().contains(deleteButton));
+    EXPECT_EQ(deleteButton.left() - box10.left(), 903 - 504);
+    EXPECT_EQ(deleteButton.top(), 51);
+}
+
+TEST_F(TallyWindow, HugeTextsAreShownCutAndTheFileKeepsThem) {
+    Open(&kFourQuestions);
+    const std::string huge(10 * 1000 * 1000, '7');
+    const std::string longAnswer(100 * 1000, 'a');
+    test_support::WriteBytes("PC-01.ans", Cp932Lines({"PC-01", "", "[Q1R]", "1", "0", "0", "[Q2C]",
+                                                      "0", "0", "0", "0", "0", "[Q3T]"}) +
+                                              longAnswer + "\r\n");
+    Click(kTallyButton);
+    ASSERT_EQ(Items("ListBox3").size(), 1u);
+    EXPECT_EQ(Items("ListBox3")[0], QString(2000, 'a') + QChar(0x2026));
+    EXPECT_NE(test_support::ReadBytes(ResultFileName()).find(longAnswer), std::string::npos);
+
+    test_support::WriteBytes("PC-02.ans", "PC-02\r\n\r\n[Q1R]\r\nx" + huge + "\r\n");
+    Click(kTallyButton);
+    ASSERT_EQ(messages_.Shown.size(), 1u);
+    const QString text = messages_.Shown[0].Text;
+    EXPECT_LE(text.size(), 2100);
+    EXPECT_TRUE(text.startsWith("'x777")) << text.left(20).toStdString();
+    EXPECT_TRUE(text.endsWith(QChar(0x2026) + U("' は整数ではありません.")))
+        << text.right(20).toStdString();
 }
 
 }  // namespace

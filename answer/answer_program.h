@@ -1,0 +1,14 @@
+// Dovrel's start: the application, its title, the one window and the event loop.
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+// Runs the answer program. `runWindow` shows the window and runs the event loop; by default
+// until the window is closed. Returns the program's exit code.
+int RunAnswerProgram(int argc, char** argv,
+                     const std::function<int(QWidget&)>& runWindow = nullptr);
+
+// The application's names: "回答用紙" titles its boxes and names its task-bar entry.
+void NameAnswerApplication();

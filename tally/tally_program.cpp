@@ -1,0 +1,26 @@
+#include "tally_program.h"
+
+#include <QApplication>
+
+#include "tally/window/tally_window.h"
+#include "window_common/message_boxes.h"
+
+void NameTallyApplication() {
+    QApplication::setApplicationName(QStringLiteral("Sumvik"));
+    // Qt adds the display name to window captions that do not end with it; this one does.
+    QApplication::setApplicationDisplayName(QStringLiteral("Sumvik"));
+}
+
+int RunTallyProgram(int argc, char** argv, const std::function<int(QWidget&)>& runWindow) {
+    QApplication application(argc, argv);
+    NameTallyApplication();
+
+    window_common::QtMessageBoxes messages;
+    tally::TForm1 window(messages);
+    messages.SetParent(&window);
+    if (runWindow) {
+        return runWindow(window);
+    }
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,13 @@
+// Sumvik's start: the application, its title, the one window and the event loop.
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+// Runs the tally program. `runWindow` shows the window and runs the event loop; by default
+// until the window is closed. Returns the program's exit code.
+int RunTallyProgram(int argc, char** argv, const std::function<int(QWidget&)>& runWindow = nullptr);
+
+// The application's names: "Sumvik" titles its boxes and names its task-bar entry.
+void NameTallyApplication();

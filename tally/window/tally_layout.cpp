@@ -1,0 +1,232 @@
+#include "tally_layout.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+#include "window_common/background.h"
+#include "window_common/fonts.h"
+
+namespace tally {
+
+namespace {
+
+using window_common::FixedGothic;
+using window_common::MakeButton;
+using window_common::MakeLabel;
+using window_common::ProportionalGothic;
+using Sizing = CaptionLabel::Sizing;
+
+// The widest control ends at 986 (Button2).
+constexpr int kLayoutWidth = 988;
+// Everything above the first question box stays in view.
+constexpr int kBandHeight = 96;
+
+struct QuestionBoxPlace {
+    int Left;
+    int Top;
+    int Height;
+    bool HasQuestionLabel;  // otherwise the box caption shows the question, rows sit higher
+};
+
+// Boxes 9 and 10 get a row of their own below the others, reached by scrolling.
+constexpr std::array<QuestionBoxPlace, kMaxQuestions> kQuestionBoxPlaces = {{
+    {8, 96, 137, true},
+    {8, 240, 137, true},
+    {8, 384, 137, true},
+    {8, 528, 137, true},
+    {504, 96, 137, true},
+    {504, 240, 137, true},
+    {504, 384, 137, true},
+    {504, 528, 137, true},
+    {8, 672, 113, false},
+    {504, 672, 113, false},
+}};
+constexpr int kQuestionBoxWidth = 481;
+
+// Rows of a question box: choice, count and bar side by side, 16 pixels apart.
+constexpr int kChoiceLeft = 8;
+constexpr int kCountLeft = 96;
+constexpr int kBarLeft = 144;
+constexpr int kRowPitch = 16;
+constexpr int kListCellWidth = 8;  // one half-width character of the 15-pixel fixed font
+constexpr int kListBarHeight = 15;
+
+// The same row colours in both views: blue, red, lime, fuchsia, aqua.
+constexpr std::array<QRgb, kRows> kBarColours = {
+    qRgb(0, 0, 255), qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(255, 0, 255), qRgb(0, 255, 255),
+};
+
+// The single-question view's rows.
+constexpr std::array<int, kRows> kViewChoiceTops = {112, 206, 300, 394, 488};
+constexpr std::array<int, kRows> kViewCountTops = {152, 248, 344, 440, 536};
+constexpr int kViewChoiceLeft = 16;
+constexpr int kViewCountLeft = 48;
+constexpr int kViewBarLeft = 176;
+constexpr int kViewCellWidth = 18;  // one half-width character of the 35-pixel fixed font
+constexpr int kViewBarHeight = 35;
+
+// The digit that names a question's controls: 0 stands for question 10.
+QString QuestionDigit(int question) {
+    return QString::number(question % 10);
+}
+
+void BuildBand(TallyLayout& ui) {
+    QWidget* band = ui.Body->Band();
+    ui.Label1 = MakeLabel(band, QStringLiteral("Label1"), QStringLiteral("Label1"), Sizing::Auto,
+                          ProportionalGothic(27, true), {8, 0, 81, 27});
+    ui.Label2 = MakeLabel(band, QStringLiteral("Label2"), QStringLiteral("このアンケートの説明"),
+                          Sizing::Auto, ProportionalGothic(16), {8, 32, 145, 16});
+    ui.LblSum = MakeLabel(band, QStringLiteral("LblSum"), QStringLiteral("　　　　　　"),
+                          Sizing::Auto, ProportionalGothic(16), {16, 56, 66, 16});
+    ui.Button1 = MakeButton(band, QStringLiteral("Button1"), QStringLiteral("アンケート集計"),
+                            {695, 51, 185, 41}, ProportionalGothic(19, true));
+    ui.Button2 = MakeButton(band, QStringLiteral("Button2"), QStringLiteral("データの消去"),
+                            {903, 51, 83, 41}, band->font());
+    ui.Button3 = MakeButton(band, QStringLiteral("Button3"), QStringLiteral("１問ごと拡大表示"),
+                            {535, 51, 145, 41}, ProportionalGothic(16));
+    ui.Button4 = MakeButton(band, QStringLiteral("Button4"), QStringLiteral("前へ"),
+                            {375, 51, 65, 41}, ProportionalGothic(16));
+    ui.Button5 = MakeButton(band, QStringLiteral("Button5"), QStringLiteral("次へ"),
+                            {455, 51, 65, 41}, ProportionalGothic(16));
+}
+
+void BuildQuestionBox(TallyLayout& ui, int question) {
+    const QuestionBoxPlace& place = kQuestionBoxPlaces[static_cast<std::size_t>(question - 1)];
+    const QString digit = QuestionDigit(question);
+    QuestionBoxControls& box = ui.Question(question);
+
+    box.GroupBox = new FlatGroupBox(Qt::white, ui.Body->Questions());
+    box.GroupBox->setObjectName(QStringLiteral("GroupBox%1").arg(question));
+    ui.Body->Place(box.GroupBox, {place.Left, place.Top, kQuestionBoxWidth, place.Height});
+    box.GroupBox->setFont(ProportionalGothic(15));
+    if (!place.HasQuestionLabel) {
+        box.GroupBox->setTitle(QStringLiteral("GroupBox1"));
+    }
+
+    const int firstRowTop = place.HasQuestionLabel ? 48 : 24;
+    const int listTop = place.HasQuestionLabel ? 40 : 16;
+    if (place.HasQuestionLabel) {
+        box.LblQ0 = MakeLabel(box.GroupBox, QStringLiteral("LblQ0%1").arg(question),
+                              QStringLiteral("Label Quest"), Sizing::Fixed, box.GroupBox->font(),
+                              {8, 8, 465, 33});
+        box.LblQ0->setWordWrap(true);
+    }
+    const QFont rowFont = FixedGothic(15);
+    for (std::size_t row = 0; row < kRows; ++row) {
+        const QString suffix = digit + QString::number(row + 1);
+        const int top = firstRowTop + kRowPitch * static_cast<int>(row);
+        box.Lbl[row] = MakeLabel(box.GroupBox, QStringLiteral("Lbl") + suffix,
+                                 row == 0 ? QStringLiteral("Lbl11") : QStringLiteral("Lbl1"),
+                                 Sizing::Auto, rowFont, {kChoiceLeft, top, 0, 15});
+        box.Lbln[row] =
+            MakeLabel(box.GroupBox, QStringLiteral("Lbln") + suffix, QStringLiteral("Lbl1"),
+                      Sizing::Fixed, rowFont, {kCountLeft, top, 49, 17});
+        box.Lblg[row] =
+            new CountBar(QColor(kBarColours[row]), kListCellWidth, kListBarHeight, box.GroupBox);
+        box.Lblg[row]->setObjectName(QStringLiteral("Lblg") + suffix);
+        box.Lblg[row]->move(kBarLeft, top);
+    }
+    // Created after the rows, so that it lies over them.
+    box.ListBox = window_common::MakeList(box.GroupBox, QStringLiteral("ListBox%1").arg(question),
+                                          {8, listTop, 465, 89}, 15);
+}
+
+void BuildSingleQuestionView(TallyLayout& ui) {
+    ui.GroupBox11 = new FlatGroupBox(Qt::white, ui.Body->Questions());
+    ui.GroupBox11->setObjectName(QStringLiteral("GroupBox11"));
+    ui.Body->Place(ui.GroupBox11, {8, 104, 977, 585});
+    ui.GroupBox11->setFont(ProportionalGothic(32));
+    ui.GroupBox11->setTitle(QStringLiteral("GroupBox11"));
+
+    const QFont viewFont = ProportionalGothic(29);
+    ui.Lbl110 = MakeLabel(ui.GroupBox11, QStringLiteral("Lbl110"), QStringLiteral("Lbl110"),
+                          Sizing::Fixed, viewFont, {8, 40, 953, 65});
+    ui.Lbl110->setWordWrap(true);
+    window_common::SetBackground(ui.Lbl110, QColor(240, 240, 240));  // the button face
+
+    for (std::size_t row = 0; row < kRows; ++row) {
+        const QString suffix = QStringLiteral("11%1").arg(row + 1);
+        ui.Lbl11[row] =
+            MakeLabel(ui.GroupBox11, QStringLiteral("Lbl") + suffix, QStringLiteral("Lbl110"),
+                      Sizing::Auto, viewFont, {kViewChoiceLeft, kViewChoiceTops[row], 81, 29});
+        ui.Lbln11[row] =
+            MakeLabel(ui.GroupBox11, QStringLiteral("Lbln") + suffix, QStringLiteral("Lbl110"),
+                      Sizing::Auto, viewFont, {kViewCountLeft, kViewCountTops[row], 81, 29});
+        ui.Lblg11[row] =
+            new CountBar(QColor(kBarColours[row]), kViewCellWidth, kViewBarHeight, ui.GroupBox11);
+        ui.Lblg11[row]->setObjectName(QStringLiteral("Lblg") + suffix);
+        ui.Lblg11[row]->move(kViewBarLeft, kViewCountTops[row]);
+    }
+    // Long answers wrap, so the projector shows each whole.
+    ui.ListBox11 = window_common::MakeWrappingList(ui.GroupBox11, QStringLiteral("ListBox11"),
+                                                   {8, 112, 953, 465}, 35);
+    ui.ListBox11->setFont(ProportionalGothic(35));
+}
+
+void ArrangeStackingAndTabOrder(const TallyLayout& ui) {
+    // Lowest first: the labels under everything, then boxes and buttons in the window's order.
+    // The band and the question area do not overlap, so each keeps its own part of the order.
+    window_common::StackInOrder({
+        ui.Label1,
+        ui.Label2,
+        ui.LblSum,
+        ui.Question(9).GroupBox,
+        ui.Question(10).GroupBox,
+        ui.Question(1).GroupBox,
+        ui.Button1,
+        ui.Question(2).GroupBox,
+        ui.Question(3).GroupBox,
+        ui.Question(4).GroupBox,
+        ui.Question(5).GroupBox,
+        ui.Question(6).GroupBox,
+        ui.Question(7).GroupBox,
+        ui.Question(8).GroupBox,
+        ui.Button2,
+        ui.Button3,
+        ui.Button4,
+        ui.Button5,
+        ui.GroupBox11,
+    });
+    window_common::ChainTabOrder({
+        ui.Question(1).ListBox,
+        ui.Button1,
+        ui.Question(2).ListBox,
+        ui.Question(3).ListBox,
+        ui.Question(4).ListBox,
+        ui.Question(5).ListBox,
+        ui.Question(6).ListBox,
+        ui.Question(7).ListBox,
+        ui.Question(8).ListBox,
+        ui.Question(9).ListBox,
+        ui.Question(10).ListBox,
+        ui.Button2,
+        ui.ListBox11,
+        ui.Button3,
+        ui.Button4,
+        ui.Button5,
+    });
+}
+
+}  // namespace
+
+TallyLayout BuildTallyLayout(QWidget* window) {
+    window->setObjectName(QStringLiteral("Form1"));
+    window->setWindowTitle(QStringLiteral("校内アンケート　Sumvik"));
+    window->setFont(ProportionalGothic(12));
+    window_common::SetBackground(window, QColor(216, 228, 248));
+
+    TallyLayout ui;
+    ui.Body = new window_common::ScrollingBody(window, kLayoutWidth, kBandHeight);
+    BuildBand(ui);
+    for (int question = 1; question <= kMaxQuestions; ++question) {
+        BuildQuestionBox(ui, question);
+    }
+    BuildSingleQuestionView(ui);
+    ArrangeStackingAndTabOrder(ui);
+
+    window->resize(kClientWidth, kClientHeight);
+    window->move(kWindowLeft, kWindowTop);
+    return ui;
+}
+
+}  // namespace tally

@@ -1,0 +1,42 @@
+// What both window suites use to drive a real window: finding its controls by name, their
+// places in the window, the colour of a drawn pixel, and readable Qt texts in failures.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <ostream>
+#include <stdexcept>
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace test_support {
+
+// The control of the window with that objectName (the window itself for its own name).
+template <typename Control = QWidget>
+Control* Find(const QWidget& window, const QString& name) {
+    Control* control = name == window.objectName()
+                           ? qobject_cast<Control*>(const_cast<QWidget*>(&window))
+                           : window.findChild<Control*>(name);
+    if (control == nullptr) {
+        throw std::runtime_error("no control " + name.toStdString());
+    }
+    return control;
+}
+
+// Where a control lies in the window's client area (scrolled to the top left).
+inline QRect PlaceInWindow(const QWidget& window, const QWidget& control) {
+    return QRect(control.mapTo(&window, QPoint(0, 0)), control.size());
+}
+
+// The colour the control draws at `point` (its own coordinates).
+inline QColor PixelAt(QWidget& control, const QPoint& point) {
+    return control.grab().toImage().pixelColor(point);
+}
+
+}  // namespace test_support

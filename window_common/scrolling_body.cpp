@@ -1,0 +1,84 @@
+#include "scrolling_body.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace window_common {
+
+namespace {
+
+constexpr int kScreenWidth = 1024;
+// The sizable frame's left and right edges together, as both windows' outer sizes assume.
+constexpr int kFrameWidth = 16;
+constexpr int kBottomMargin = 8;
+
+}  // namespace
+
+int WidestClientWidth(int left) {
+    return kScreenWidth - left - kFrameWidth;
+}
+
+ScrollingBody::ScrollingBody(QWidget* window, int layoutWidth, int bandHeight)
+    : QObject(window), window_(window), layoutWidth_(layoutWidth), bandHeight_(bandHeight) {
+    // Neither part paints a background: the window's colour shows through.
+    bandView_ = new QWidget(window);
+    bandView_->setObjectName(QStringLiteral("TopBand"));
+    bandView_->setFixedHeight(bandHeight);
+    band_ = new QWidget(bandView_);
+    band_->setGeometry(0, 0, layoutWidth, bandHeight);
+
+    scrollArea_ = new QScrollArea(window);
+    scrollArea_->setObjectName(QStringLiteral("QuestionArea"));
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setFocusPolicy(Qt::NoFocus);
+    scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scrollArea_->viewport()->setAutoFillBackground(false);
+    questions_ = new QWidget;
+    questions_->setAutoFillBackground(false);
+    questions_->resize(layoutWidth, 0);
+    scrollArea_->setWidget(questions_);
+
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bandView_);
+    layout->addWidget(scrollArea_, 1);
+
+    connect(scrollArea_->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &ScrollingBody::FollowHorizontalScroll);
+}
+
+void ScrollingBody::Place(QWidget* control, const QRect& windowPlace) const {
+    control->setGeometry(control->parentWidget() == questions_
+                             ? windowPlace.translated(0, -bandHeight_)
+                             : windowPlace);
+}
+
+void ScrollingBody::FitContent(int clientWidth, int clientHeight, int widestClient) {
+    int bottom = 0;
+    for (const QWidget* child : questions_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isHidden()) {
+            bottom = std::max(bottom, child->geometry().bottom() + 1);
+        }
+    }
+    // A margin below the lowest control only where the area scrolls: a layout that fits the
+    // window keeps the window's own size.
+    const int areaHeight = clientHeight - bandHeight_;
+    const bool scrolls = bottom > areaHeight;
+    questions_->resize(layoutWidth_, scrolls ? bottom + kBottomMargin : areaHeight);
+    // The scroll bar gets room of its own instead of covering the right column.
+    const int scrollBar =
+        scrolls ? scrollArea_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    const int width = std::max(clientWidth, std::min(layoutWidth_ + scrollBar, widestClient));
+    window_->resize(width, clientHeight);
+}
+
+void ScrollingBody::FollowHorizontalScroll(int offset) {
+    band_->move(-offset, 0);
+}
+
+}  // namespace window_common

@@ -1,0 +1,50 @@
+// The body of both windows: a top band (title, buttons) that never scrolls away, over the
+// question area, which alone scrolls up and down. When the window is narrower than the
+// layout, the band and the question area scroll sideways together, so every control can
+// always be reached.
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+
+class QScrollArea;
+
+namespace window_common {
+
+class ScrollingBody : public QObject {
+    Q_OBJECT
+  public:
+    // `layoutWidth` is the width the controls need; the band holds everything above
+    // `bandHeight` (in the window's client coordinates).
+    ScrollingBody(QWidget* window, int layoutWidth, int bandHeight);
+
+    // The parents of the controls. Both are placed with window client coordinates (Place).
+    QWidget* Band() const { return band_; }
+    QWidget* Questions() const { return questions_; }
+    QScrollArea* ScrollArea() const { return scrollArea_; }
+
+    // Puts a control of the band or of the question area at its place in the window.
+    void Place(QWidget* control, const QRect& windowPlace) const;
+
+    // Makes the question area as tall as its lowest shown control needs (at least the rest of
+    // a window of `clientHeight`), and the window `clientWidth` wide, or wider by the vertical
+    // scroll bar when there is one, but never wider than `widestClient`.
+    void FitContent(int clientWidth, int clientHeight, int widestClient);
+
+  private:
+    void FollowHorizontalScroll(int offset);
+
+    QWidget* window_;
+    int layoutWidth_;
+    int bandHeight_;
+    QWidget* bandView_ = nullptr;
+    QWidget* band_ = nullptr;
+    QScrollArea* scrollArea_ = nullptr;
+    QWidget* questions_ = nullptr;
+};
+
+// The widest client area a window at `left` may have so that it and its frame fit a
+// 1024 pixels wide screen (the XGA projectors of many classrooms).
+int WidestClientWidth(int left);
+
+}  // namespace window_common

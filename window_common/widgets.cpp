@@ -1,0 +1,268 @@
+#include "widgets.h"
+
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextLayout>
+#include <algorithm>
+
+#include "background.h"
+
+namespace window_common {
+
+QString Literal(QString text) {
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+CaptionLabel::CaptionLabel(const QString& caption, Sizing sizing, QWidget* parent)
+    : QLabel(parent), sizing_(sizing) {
+    // Captions come from data.txt and answer files: never interpret them as markup.
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetCaption(caption);
+}
+
+void CaptionLabel::SetCaption(const QString& caption) {
+    setText(caption);
+    if (sizing_ == Sizing::Auto) {
+        const QSize size = sizeHint();
+        // An empty caption keeps the line height, as the system's labels do.
+        resize(size.width(), std::max(size.height(), fontMetrics().height()));
+    }
+}
+
+void CaptionLabel::FixWidth(int width) {
+    sizing_ = Sizing::Fixed;
+    resize(width, height());
+}
+
+CaptionLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption,
+                        CaptionLabel::Sizing sizing, const QFont& font, const QRect& place) {
+    auto* label = new CaptionLabel(QString(), sizing, parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    label->setGeometry(place);
+    label->SetCaption(caption);
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption,
+                        const QRect& place, const QFont& font) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(place);
+    button->setFont(font);
+    button->setAutoDefault(false);
+    return button;
+}
+
+FlatGroupBox::FlatGroupBox(const QColor& fill, QWidget* parent) : QGroupBox(parent) {
+    SetBackground(this, fill);
+}
+
+void FlatGroupBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    const int frameTop = title().isEmpty() ? 0 : metrics.height() / 2;
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawRect(0, frameTop, width() - 1, height() - frameTop - 1);
+    if (title().isEmpty()) {
+        return;
+    }
+    // The title holds "&&" for each "&" it shows (see Literal); drawn with mnemonics shown.
+    constexpr int kCaptionLeft = 8;
+    constexpr int kFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic;
+    const int captionWidth = std::min(metrics.boundingRect(QRect(), kFlags, title()).width() + 2,
+                                      width() - kCaptionLeft);
+    const QRect captionArea(kCaptionLeft, 0, captionWidth, metrics.height());
+    painter.fillRect(captionArea, palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setFont(font());
+    painter.drawText(captionArea, kFlags, title());
+}
+
+FixedHeightItemDelegate::FixedHeightItemDelegate(int itemHeight, QObject* parent)
+    : QStyledItemDelegate(parent), itemHeight_(itemHeight) {}
+
+QSize FixedHeightItemDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), itemHeight_};
+}
+
+QListWidget* MakeList(QWidget* parent, const QString& name, const QRect& place, int itemHeight) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(name);
+    list->setGeometry(place);
+    list->setUniformItemSizes(true);
+    list->setItemDelegate(new FixedHeightItemDelegate(itemHeight, list));
+    return list;
+}
+
+namespace {
+
+void ToggleCheck(QAbstractItemModel* model, const QModelIndex& index) {
+    const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}
+
+// The whole item is the check box's target; selection is never drawn.
+class CheckListItemDelegate : public FixedHeightItemDelegate {
+  public:
+    using FixedHeightItemDelegate::FixedHeightItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem plain(option);
+        plain.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver | QStyle::State_HasFocus);
+        FixedHeightItemDelegate::paint(painter, plain, index);
+        if (option.state & QStyle::State_HasFocus) {
+            // The current item, for Space: a dotted outline, never a fill that looks chosen.
+            painter->save();
+            painter->setPen(QPen(option.palette.color(QPalette::Text), 1, Qt::DotLine));
+            painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+            painter->restore();
+        }
+    }
+
+  protected:
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override {
+        if (!(index.flags() & Qt::ItemIsUserCheckable) || !(index.flags() & Qt::ItemIsEnabled)) {
+            return false;
+        }
+        switch (event->type()) {
+            case QEvent::MouseButtonRelease: {
+                const auto* mouse = static_cast<const QMouseEvent*>(event);
+                if (mouse->button() != Qt::LeftButton ||
+                    !option.rect.contains(mouse->position().toPoint())) {
+                    return false;
+                }
+                ToggleCheck(model, index);
+                return true;
+            }
+            case QEvent::MouseButtonDblClick:
+                return true;  // the second click of a double click toggles on its release
+            case QEvent::KeyPress: {
+                const int key = static_cast<const QKeyEvent*>(event)->key();
+                if (key != Qt::Key_Space && key != Qt::Key_Select) {
+                    return false;
+                }
+                ToggleCheck(model, index);
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+};
+
+// Lays out the item's text wrapped within `width`, breaking anywhere when a line has no
+// place to break (Japanese answers rarely have spaces).
+int WrappedLineCount(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(width, 1));
+        ++lines;
+    }
+    layout.endLayout();
+    return std::max(lines, 1);
+}
+
+class WrappingItemDelegate : public FixedHeightItemDelegate {
+  public:
+    WrappingItemDelegate(int lineHeight, QListWidget* list)
+        : FixedHeightItemDelegate(lineHeight, list), list_(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const int width = TextWidth();
+        const int lines = WrappedLineCount(index.data().toString(), option.font, width);
+        return {width, lines * ItemHeight()};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        const QString text = item.text;
+        item.text.clear();
+        QStyle* style = list_->style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, list_);
+
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        painter->save();
+        painter->setFont(item.font);
+        painter->setPen(item.palette.color(
+            item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        const int leading = std::max((ItemHeight() - QFontMetrics(item.font).height()) / 2, 0);
+        QTextLayout layout(text, item.font);
+        layout.setTextOption(wrap);
+        layout.beginLayout();
+        int top = option.rect.top();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(TextWidth(), 1));
+            line.setPosition(QPointF(0, 0));
+            line.draw(painter, QPointF(option.rect.left() + kTextMargin, top + leading - line.y()));
+            top += ItemHeight();
+        }
+        layout.endLayout();
+        painter->restore();
+    }
+
+  private:
+    static constexpr int kTextMargin = 2;
+
+    int TextWidth() const { return list_->viewport()->width() - 2 * kTextMargin; }
+
+    QListWidget* list_;
+};
+
+}  // namespace
+
+QListWidget* MakeCheckList(QWidget* parent, const QString& name, const QRect& place,
+                           int itemHeight) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(name);
+    list->setGeometry(place);
+    list->setUniformItemSizes(true);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setItemDelegate(new CheckListItemDelegate(itemHeight, list));
+    return list;
+}
+
+QListWidget* MakeWrappingList(QWidget* parent, const QString& name, const QRect& place,
+                              int lineHeight) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(name);
+    list->setGeometry(place);
+    list->setWordWrap(true);
+    list->setResizeMode(QListView::Adjust);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->setItemDelegate(new WrappingItemDelegate(lineHeight, list));
+    return list;
+}
+
+void ChainTabOrder(const std::vector<QWidget*>& order) {
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    }
+}
+
+void StackInOrder(std::initializer_list<QWidget*> lowestFirst) {
+    for (QWidget* widget : lowestFirst) {
+        widget->raise();
+    }
+}
+
+}  // namespace window_common

@@ -1,0 +1,91 @@
+// The kinds of control both windows are made of, and the few mechanics they share: plain-text
+// captions, lists of fixed-height items, flat boxes in an exact colour, tab and stacking order.
+#pragma once
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QStyledItemDelegate>
+#include <initializer_list>
+#include <vector>
+
+class QListWidget;
+class QPushButton;
+
+namespace window_common {
+
+// Buttons, group boxes, radio buttons and check boxes take "&" as the mark of a keyboard
+// shortcut. Questionnaire texts are shown as written: "A&B" stays "A&B" and is no shortcut.
+QString Literal(QString text);
+
+// A plain-text label whose text starts at its top left. While it sizes itself it takes the
+// size of its caption; once given a fixed width, longer text is cut off at the right.
+class CaptionLabel : public QLabel {
+    Q_OBJECT
+  public:
+    enum class Sizing { Auto, Fixed };
+
+    CaptionLabel(const QString& caption, Sizing sizing, QWidget* parent);
+
+    void SetCaption(const QString& caption);
+    // Stops sizing to the caption; keeps the height.
+    void FixWidth(int width);
+
+  private:
+    Sizing sizing_;
+};
+
+// A named label at `place` (an auto-sized label keeps only its corner).
+CaptionLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption,
+                        CaptionLabel::Sizing sizing, const QFont& font, const QRect& place);
+
+// A named push button; Enter does not press it unless it has the focus.
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption,
+                        const QRect& place, const QFont& font);
+
+// A group box filled flat in exactly one colour, its caption at the top left on a frame line
+// that runs through the caption's middle. The style's shading would change the colour.
+class FlatGroupBox : public QGroupBox {
+    Q_OBJECT
+  public:
+    FlatGroupBox(const QColor& fill, QWidget* parent);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Every item of a list the same height, as the system's list boxes draw them.
+class FixedHeightItemDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+  public:
+    FixedHeightItemDelegate(int itemHeight, QObject* parent);
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+  protected:
+    int ItemHeight() const { return itemHeight_; }
+
+  private:
+    int itemHeight_;
+};
+
+// A named list box of fixed-height items at `place`.
+QListWidget* MakeList(QWidget* parent, const QString& name, const QRect& place, int itemHeight);
+
+// A list of check boxes for young pupils: a click anywhere on an item, or Space on the current
+// item, ticks or unticks it, and no item is ever drawn as selected, so only the tick says
+// what is chosen.
+QListWidget* MakeCheckList(QWidget* parent, const QString& name, const QRect& place,
+                           int itemHeight);
+
+// Items that wrap onto further lines within the list's width, each line `lineHeight` high:
+// every item is seen whole, without a horizontal scroll bar.
+QListWidget* MakeWrappingList(QWidget* parent, const QString& name, const QRect& place,
+                              int lineHeight);
+
+// Tab runs through the widgets in the given order.
+void ChainTabOrder(const std::vector<QWidget*>& order);
+
+// Stacks siblings in the given order, lowest first.
+void StackInOrder(std::initializer_list<QWidget*> lowestFirst);
+
+}  // namespace window_common
