@@ -48,6 +48,19 @@ TEST(AnswerFile, EdgeShapes) {
               "pc\r\n[Q1R]\r\n[Q10T]\r\n[END]\r\n[Q10R]\r\n[Q10C]\r\n0\r\n[END]\r\n");
 }
 
+TEST(AnswerFile, NameAndFreeTextStayOneLineEach) {
+    // Line breaks typed into a multi-line field, or handed in by any caller: the file keeps its
+    // shape, the text's lines joined with nothing between them.
+    const AnswerSheet sheet{"PC-07",
+                            Sjis("1年\r\n2組\n5番\r"),
+                            {{1, QuestionKind::FreeText, {}, Sjis("楽しみです。\r\n晴れるといいな。")},
+                             {2, QuestionKind::FreeText, {}, "a\rb\n\nc"},
+                             {3, QuestionKind::FreeText, {}, "\r\n"}}};
+    EXPECT_EQ(questionnaire::FormatAnswerFile(sheet),
+              CrLfLines({"PC-07", "1年2組5番", "[Q1T]", "楽しみです。晴れるといいな。", "[Q2T]",
+                         "abc", "[Q3T]", "", "[END]"}));
+}
+
 TEST(AnswerFile, ComputerNameNeverActsAsAPath) {
     EXPECT_EQ(questionnaire::FileSafeComputerName("PC-07"), "PC-07");
     EXPECT_EQ(questionnaire::FileSafeComputerName("../a/b\\c:d\x01"), ".._a_b_c_d_");
