@@ -4,6 +4,8 @@
 // Every failure is thrown as IoError with the Windows-numbered system error code.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +18,23 @@ std::string ComputerName();
 // The system's file name for a CP932 text, such as a computer name or a fixed file name.
 std::string FileNameFromText(std::string_view text);
 
-// Reads a whole file of the working folder, opened so that others may still read it.
+// A file of the working folder opened for reading, so that others may still read it. Read
+// piece by piece, so that a reader keeps only what it needs of a large file.
+class InputFile {
+  public:
+    explicit InputFile(const std::string& fileName);  // Throws IoError.
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // Reads up to size bytes into buffer and says how many; 0 at the end. Throws IoError.
+    std::size_t Read(char* buffer, std::size_t size);
+
+  private:
+    std::intptr_t handle_;
+};
+
+// Reads a whole file of the working folder, opened as InputFile opens it.
 std::string ReadWholeFile(const std::string& fileName);
 
 // Replaces (or creates) a file of the working folder with the given bytes in one step:

@@ -204,25 +204,35 @@ std::string FileNameFromText(std::string_view text) {
     return Cp932ToUtf8(text);
 }
 
-std::string ReadWholeFile(const std::string& fileName) {
-    FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0) {
+InputFile::InputFile(const std::string& fileName)
+    : handle_(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (handle_ < 0) {
         ThrowLastError();
     }
-    std::string content;
-    char buffer[65536];
+}
+
+InputFile::~InputFile() {
+    ::close(static_cast<int>(handle_));
+}
+
+std::size_t InputFile::Read(char* buffer, std::size_t size) {
     for (;;) {
-        const ssize_t count = ::read(file.Get(), buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
+        const ssize_t count = ::read(static_cast<int>(handle_), buffer, size);
+        if (count >= 0) {
+            return static_cast<std::size_t>(count);
+        }
+        if (errno != EINTR) {
             ThrowLastError();
         }
-        if (count == 0) {
-            break;
-        }
-        content.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
+std::string ReadWholeFile(const std::string& fileName) {
+    InputFile file(fileName);
+    std::string content;
+    char buffer[65536];
+    while (const std::size_t count = file.Read(buffer, sizeof buffer)) {
+        content.append(buffer, count);
     }
     return content;
 }

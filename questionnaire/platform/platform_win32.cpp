@@ -154,27 +154,34 @@ std::string FileNameFromText(std::string_view text) {
     return std::string(text);
 }
 
-std::string ReadWholeFile(const std::string& fileName) {
-    FileHandle file(::CreateFileW(WideName(fileName).c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file.IsOpen()) {
+InputFile::InputFile(const std::string& fileName)
+    : handle_(reinterpret_cast<std::intptr_t>(
+          ::CreateFileW(WideName(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr))) {
+    if (reinterpret_cast<HANDLE>(handle_) == INVALID_HANDLE_VALUE) {
         ThrowLastError();
     }
-    std::string content;
-    LARGE_INTEGER size{};
-    if (::GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0) {
-        content.reserve(static_cast<std::size_t>(size.QuadPart));
+}
+
+InputFile::~InputFile() {
+    ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+std::size_t InputFile::Read(char* buffer, std::size_t size) {
+    DWORD count = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, wanted, &count, nullptr)) {
+        ThrowLastError();
     }
+    return count;
+}
+
+std::string ReadWholeFile(const std::string& fileName) {
+    InputFile file(fileName);
+    std::string content;
     char buffer[65536];
-    for (;;) {
-        DWORD count = 0;
-        if (!::ReadFile(file.Get(), buffer, sizeof buffer, &count, nullptr)) {
-            ThrowLastError();
-        }
-        if (count == 0) {
-            break;
-        }
+    while (const std::size_t count = file.Read(buffer, sizeof buffer)) {
         content.append(buffer, count);
     }
     return content;

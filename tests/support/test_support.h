@@ -1,14 +1,46 @@
 // Helpers shared by the tests.
 #pragma once
 
+#include <gmock/gmock.h>
+
+#include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "questionnaire/errors.h"
 
 namespace test_support {
 
 // CP932 bytes of a UTF-8 literal, so tests can write Japanese texts as they read.
 std::string Sjis(std::string_view utf8);
+
+// The CP932 bytes of a text file: each UTF-8 line converted and followed by the line end.
+std::string SjisLines(const std::vector<std::string>& utf8Lines, std::string_view lineEnd = "\r\n");
+
+// Each UTF-8 text converted to CP932.
+std::vector<std::string> SjisTexts(const std::vector<std::string>& utf8Texts);
+
+// Matches a call that fails with IoError carrying the given system code (Windows numbering):
+// EXPECT_THAT([] { ... }, FailsWithSystemCode(2)).
+inline auto FailsWithSystemCode(int systemCode) {
+    return testing::Throws<questionnaire::IoError>(
+        testing::Property(&questionnaire::IoError::SystemCode, systemCode));
+}
+
+// Matches a call that fails with NotAnIntegerError quoting the given line.
+inline auto FailsAsNotAnInteger(const std::string& line) {
+    return testing::Throws<questionnaire::NotAnIntegerError>(
+        testing::Property(&questionnaire::NotAnIntegerError::Text, line));
+}
+
+// How far the peak memory of a process rises while work runs, in bytes. The work runs in a
+// child process, so the figure is its own; a work that throws or crashes fails the test.
+// POSIX only: on Windows nothing runs and the result is empty.
+std::optional<std::size_t> PeakMemoryGrowth(const std::function<void()>& work);
 
 // The path of a file the platform layer names (CP932 on Windows, the file system's bytes on
 // POSIX), independent of the system's ANSI code page.
