@@ -81,14 +81,9 @@ class Utf8Watch {
             }
         }
     }
-    // Whether the bytes seen are UTF-8. A character cut off at the end of the file is broken;
-    // one cut off where reading stopped early is not.
-    bool IsUtf8(bool atEndOfFile) const {
-        if (seen_ >= kUtf8ByteOrderMark.size() && startsWithMark_) {
-            return true;
-        }
-        return wellFormed_ && longCharacter_ && !(atEndOfFile && pending_ > 0);
-    }
+    // Whether the bytes seen are UTF-8. A character cut off where reading ended counts as whole:
+    // reading may stop in the middle of one.
+    bool IsUtf8() const { return StartsWithByteOrderMark() || (wellFormed_ && longCharacter_); }
     bool StartsWithByteOrderMark() const {
         return seen_ >= kUtf8ByteOrderMark.size() && startsWithMark_;
     }
@@ -146,15 +141,13 @@ void ConvertFromUtf8(std::string& text) {
 
 QuestionnaireDefinition ReadQuestionnaireDefinition(const ByteSource& source) {
     Utf8Watch watch;
-    bool endOfFile = false;
     TextLineReader reader([&](char* buffer, std::size_t size) {
         const std::size_t count = source(buffer, size);
         watch.See(std::string_view(buffer, count));
-        endOfFile = endOfFile || count == 0;
         return count;
     });
     QuestionnaireDefinition definition = ReadLines(reader);
-    if (!watch.IsUtf8(endOfFile)) {
+    if (!watch.IsUtf8()) {
         return definition;
     }
     // The marker and line structure is ASCII in both encodings, so converting the texts read
