@@ -9,18 +9,20 @@ namespace questionnaire {
 namespace {
 
 constexpr char kEndOfFile = '\x1a';
-// Lines up to this long are read in one piece; longer ones only as far as asked for.
-constexpr std::size_t kBufferSize = 64 * 1024;
+// The buffer starts small, as nearly every answer file is, and grows up to the largest size:
+// lines up to that long are read in one piece, longer ones only as far as asked for.
+constexpr std::size_t kFirstBufferSize = 4 * 1024;
+constexpr std::size_t kLargestBufferSize = 64 * 1024;
 
 const char* Find(const char* begin, const char* end, char byte) {
     return static_cast<const char*>(std::memchr(begin, byte, static_cast<std::size_t>(end - begin)));
 }
 
 void AppendWithoutCr(std::string& out, std::string_view bytes) {
-    for (const char byte : bytes) {
-        if (byte != '\r') {
-            out += byte;
-        }
+    while (!bytes.empty()) {
+        const std::size_t cr = std::min(bytes.find('\r'), bytes.size());
+        out.append(bytes.data(), cr);
+        bytes.remove_prefix(std::min(cr + 1, bytes.size()));
     }
 }
 
@@ -36,7 +38,7 @@ ByteSource SourceOfBytes(std::string_view bytes) {
 }
 
 TextLineReader::TextLineReader(ByteSource source)
-    : source_(std::move(source)), buffer_(new char[kBufferSize]) {}
+    : source_(std::move(source)), buffer_(new char[kFirstBufferSize]), capacity_(kFirstBufferSize) {}
 
 // Moves the unread bytes to the front and reads more after them. False when nothing came.
 bool TextLineReader::Refill() {
@@ -48,10 +50,16 @@ bool TextLineReader::Refill() {
         end_ -= begin_;
         begin_ = 0;
     }
-    if (end_ == kBufferSize) {
-        return false;
+    if (end_ == capacity_) {
+        if (capacity_ == kLargestBufferSize) {
+            return false;
+        }
+        std::unique_ptr<char[]> larger(new char[kLargestBufferSize]);
+        std::memcpy(larger.get(), buffer_.get(), end_);
+        buffer_ = std::move(larger);
+        capacity_ = kLargestBufferSize;
     }
-    const std::size_t count = source_(buffer_.get() + end_, kBufferSize - end_);
+    const std::size_t count = source_(buffer_.get() + end_, capacity_ - end_);
     if (count == 0) {
         sourceDone_ = true;
         return false;
@@ -61,6 +69,10 @@ bool TextLineReader::Refill() {
 }
 
 void TextLineReader::SetLine(std::string_view raw) {
+    // Nearly every line ends with CR LF: the CR before the LF needs no copy to go.
+    if (!raw.empty() && raw.back() == '\r') {
+        raw.remove_suffix(1);
+    }
     if (std::memchr(raw.data(), '\r', raw.size()) == nullptr) {
         taken_ = raw;
     } else {
@@ -180,21 +192,8 @@ void TextLineReader::Take(std::size_t count) {
     taken_ = line_;
 }
 
-std::string_view TextLineReader::Head(std::size_t count) {
-    Take(count);
-    return taken_.substr(0, count);
-}
-
-std::string_view TextLineReader::Whole() {
+std::string TextLineReader::TakeLongLine() {
     Take(std::string_view::npos);
-    return taken_;
-}
-
-std::string TextLineReader::TakeWhole() {
-    Take(std::string_view::npos);
-    if (!longLine_) {
-        return std::string(taken_);
-    }
     std::string line = std::move(line_);
     line_.clear();
     taken_ = {};
@@ -202,10 +201,7 @@ std::string TextLineReader::TakeWhole() {
     return line;
 }
 
-void TextLineReader::Scan(const std::function<void(std::string_view piece)>& visit) {
-    if (!taken_.empty()) {
-        visit(taken_);
-    }
+void TextLineReader::ScanRest(const std::function<void(std::string_view piece)>& visit) {
     // Pieces never hold a CR: a CR is not part of the line.
     while (NextRawPiece([&](std::string_view raw) {
         while (!raw.empty()) {
@@ -217,10 +213,7 @@ void TextLineReader::Scan(const std::function<void(std::string_view piece)>& vis
         }
     })) {
     }
-    lineTaken_ = true;
-    longLine_ = false;
     line_.clear();
-    taken_ = {};
 }
 
 std::vector<std::string> SplitTextLines(std::string_view bytes) {

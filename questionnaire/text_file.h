@@ -36,25 +36,49 @@ class TextLineReader {
     bool NextLineStartingWith(char first);
     // The current line's first bytes: count of them, or the whole line when it is shorter.
     // Valid until the next call.
-    std::string_view Head(std::size_t count);
+    std::string_view Head(std::size_t count) {
+        if (longLine_) {
+            Take(count);
+        }
+        return taken_.substr(0, count);
+    }
     // The whole current line. Valid until the next call.
-    std::string_view Whole();
+    std::string_view Whole() {
+        if (longLine_) {
+            Take(std::string_view::npos);
+        }
+        return taken_;
+    }
     // The whole current line, to keep: a long line is handed over without a copy. Afterwards
     // only NextLine may follow.
-    std::string TakeWhole();
+    std::string TakeWhole() { return longLine_ ? TakeLongLine() : std::string(taken_); }
     // Hands the current line to visit in pieces, front to back, keeping none of it: for a line
     // that is only looked at. Afterwards the line is gone: only NextLine may follow.
-    void Scan(const std::function<void(std::string_view piece)>& visit);
+    template <typename Visit>
+    void Scan(Visit visit) {
+        if (!taken_.empty()) {
+            visit(taken_);
+        }
+        if (!lineTaken_) {
+            ScanRest(visit);
+        }
+        lineTaken_ = true;
+        longLine_ = false;
+        taken_ = {};
+    }
 
   private:
     bool Refill();
     template <typename Use>
     bool NextRawPiece(Use use);
     void Take(std::size_t count);
+    std::string TakeLongLine();
+    void ScanRest(const std::function<void(std::string_view piece)>& visit);
     void SetLine(std::string_view raw);
 
     ByteSource source_;
     std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_;
     std::size_t begin_ = 0;  // the unread bytes are buffer_[begin_, end_)
     std::size_t end_ = 0;
     bool sourceDone_ = false;
