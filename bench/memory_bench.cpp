@@ -93,7 +93,8 @@ void Tally() {
 
 // The sections of an answer file up to question 3's free-text header, as Dovrel writes them.
 const std::string kSectionsBeforeFreeText =
-    "PC-01\r\nname\r\n[Q1R]\r\n1\r\n0\r\n0\r\n0\r\n0\r\n[Q2C]\r\n1\r\n0\r\n1\r\n0\r\n0\r\n[Q3T]\r\n";
+    "PC-01\r\nname\r\n[Q1R]\r\n1\r\n0\r\n0\r\n0\r\n0\r\n[Q2C]\r\n1\r\n0\r\n1\r\n0\r\n0\r\n[Q3T]"
+    "\r\n";
 
 void Print(const char* what, std::size_t megabytes, const Measurement& measured) {
     std::printf("peak memory, %s, %zu MB: %.1f MB (%.2f s)\n", what, megabytes,

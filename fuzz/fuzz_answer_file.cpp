@@ -77,8 +77,8 @@ Outcome Model(std::string_view bytes) {
         auto& totals = outcome.Sums[static_cast<std::size_t>(q - 1)];
         if (Contains(line(p), "R]") || Contains(line(p), "C]")) {
             ++p;
-            for (int k = 1; p <= n && k <= 5 && !StartsWith(line(p), "[Q") &&
-                            !StartsWith(line(p), "[END]");
+            for (int k = 1;
+                 p <= n && k <= 5 && !StartsWith(line(p), "[Q") && !StartsWith(line(p), "[END]");
                  ++k, ++p) {
                 const auto value = model::Integer(line(p));
                 if (!value) {

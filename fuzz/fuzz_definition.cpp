@@ -27,7 +27,9 @@ QuestionKind ModelMarker(const std::string& line) {
 
 questionnaire::QuestionnaireDefinition ModelDefinition(std::string_view bytes) {
     const std::vector<std::string> lines = model::Lines(bytes);
-    const auto line = [&](std::size_t k) { return k <= lines.size() ? lines[k - 1] : std::string(); };
+    const auto line = [&](std::size_t k) {
+        return k <= lines.size() ? lines[k - 1] : std::string();
+    };
     questionnaire::QuestionnaireDefinition definition;
     definition.Title = line(1);
     definition.Description = line(2);

@@ -36,7 +36,8 @@ class Pieces {
 std::optional<std::vector<Row>> SpreadsheetRows(std::string_view bytes) {
     std::vector<std::string> characters;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const bool pair = model::IsLeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size();
+        const bool pair =
+            model::IsLeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size();
         characters.emplace_back(bytes.substr(i, pair ? 2 : 1));
         i += pair ? 1 : 0;
     }
@@ -91,14 +92,16 @@ std::string ModelCell(std::string_view text, bool answerText) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (!model::IsLeadByte(byte)) {
             cell += text[i];
-        } else if (i + 1 < text.size() && model::IsTrailByte(static_cast<unsigned char>(text[i + 1]))) {
+        } else if (i + 1 < text.size() &&
+                   model::IsTrailByte(static_cast<unsigned char>(text[i + 1]))) {
             cell += text.substr(i, 2);
             ++i;
         } else {
             cell += '?';
         }
     }
-    if (answerText && !cell.empty() && std::string_view("=+-@\t\r").find(cell[0]) != std::string_view::npos) {
+    if (answerText && !cell.empty() &&
+        std::string_view("=+-@\t\r").find(cell[0]) != std::string_view::npos) {
         cell.insert(0, "'");
     }
     return cell;
@@ -106,25 +109,28 @@ std::string ModelCell(std::string_view text, bool answerText) {
 
 // Which slots of a row hold what a pupil's computer wrote as text: the names, the free-text
 // answers of free-text questions, and any answer slot that is no integer (value lines are).
-bool IsAnswerText(const tally::TallyTables& tables, int slot, const std::string& text) {
+bool IsAnswerText(const tally::TallyTables& tables, std::size_t slot, const std::string& text) {
     return slot <= 2 ||
-           (slot % 5 == 1 && tables.QuestionKinds[static_cast<std::size_t>(slot / 5)] ==
-                                 questionnaire::QuestionKind::FreeText) ||
+           (slot % 5 == 1 &&
+            tables.QuestionKinds[slot / 5] == questionnaire::QuestionKind::FreeText) ||
            !model::Integer(text);
 }
+
+constexpr std::size_t kQuestions = tally::kMaxQuestions;
+constexpr std::size_t kChoices = tally::kMaxChoices;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Pieces pieces(std::string_view(reinterpret_cast<const char*>(data), size));
     tally::TallyTables tables;
-    for (int question = 1; question <= tally::kMaxQuestions; ++question) {
+    for (std::size_t question = 1; question <= kQuestions; ++question) {
         const std::string kind = pieces.Next();
         tables.QuestionKinds[question] = kind == "T"   ? questionnaire::QuestionKind::FreeText
                                          : kind == "R" ? questionnaire::QuestionKind::SingleChoice
                                                        : questionnaire::QuestionKind::None;
         tables.QuestionTexts[question] = pieces.Next();
-        for (int choice = 1; choice <= tally::kMaxChoices; ++choice) {
+        for (std::size_t choice = 1; choice <= kChoices; ++choice) {
             tables.ChoiceTexts[question][choice] = pieces.Next();
         }
     }
@@ -141,23 +147,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expected[1] = {"\x83\x52\x83\x93\x83\x73\x83\x85\x81\x5b\x83\x5e\x96\xbc",  // コンピュータ名
                    "\x8e\x81\x96\xbc\x93\x99"};                                 // 氏名等
     for (std::size_t f = 0; f < tables.AnswerTable.size(); ++f) {
-        for (const int slot : {1, 2}) {
+        for (const std::size_t slot : {1u, 2u}) {
             expected[2 + f].push_back(ModelCell(tables.AnswerTable[f][slot], true));
         }
     }
-    for (int question = 1; question <= tally::kMaxQuestions; ++question) {
+    for (std::size_t question = 1; question <= kQuestions; ++question) {
         if (tables.QuestionTexts[question].empty()) {
             continue;
         }
-        for (int choice = 1; choice <= tally::kMaxChoices; ++choice) {
+        for (std::size_t choice = 1; choice <= kChoices; ++choice) {
             if (choice > 1 && tables.ChoiceTexts[question][choice].empty()) {
                 continue;
             }
-            expected[0].push_back(ModelCell(choice == 1 ? tables.QuestionTexts[question] : "", false));
+            expected[0].push_back(
+                ModelCell(choice == 1 ? tables.QuestionTexts[question] : "", false));
             expected[1].push_back(ModelCell(tables.ChoiceTexts[question][choice], false));
-            const int slot = 5 * question + choice;
+            const std::size_t slot = 5 * question + choice;
             for (std::size_t f = 0; f < tables.AnswerTable.size(); ++f) {
-                const std::string& text = tables.AnswerTable[f][static_cast<std::size_t>(slot)];
+                const std::string& text = tables.AnswerTable[f][slot];
                 expected[2 + f].push_back(ModelCell(text, IsAnswerText(tables, slot, text)));
             }
         }

@@ -61,7 +61,8 @@ class Utf8Watch {
             if (byte < 0x80) {
                 continue;
             }
-            // The second byte's range rules out overlong forms, surrogates and values past U+10FFFF.
+            // The second byte's range rules out overlong forms, surrogates and values past
+            // U+10FFFF.
             low_ = 0x80;
             high_ = 0xBF;
             if (byte >= 0xC2 && byte <= 0xDF) {
@@ -102,7 +103,8 @@ class Utf8Watch {
 QuestionnaireDefinition ReadLines(TextLineReader& reader) {
     QuestionnaireDefinition definition;
     bool atLine = reader.NextLine();
-    for (std::string* header : {&definition.Title, &definition.Description, &definition.NamePrompt}) {
+    for (std::string* header :
+         {&definition.Title, &definition.Description, &definition.NamePrompt}) {
         if (!atLine) {
             break;
         }

@@ -15,7 +15,8 @@ constexpr std::size_t kFirstBufferSize = 4 * 1024;
 constexpr std::size_t kLargestBufferSize = 64 * 1024;
 
 const char* Find(const char* begin, const char* end, char byte) {
-    return static_cast<const char*>(std::memchr(begin, byte, static_cast<std::size_t>(end - begin)));
+    return static_cast<const char*>(
+        std::memchr(begin, byte, static_cast<std::size_t>(end - begin)));
 }
 
 void AppendWithoutCr(std::string& out, std::string_view bytes) {
@@ -38,7 +39,9 @@ ByteSource SourceOfBytes(std::string_view bytes) {
 }
 
 TextLineReader::TextLineReader(ByteSource source)
-    : source_(std::move(source)), buffer_(new char[kFirstBufferSize]), capacity_(kFirstBufferSize) {}
+    : source_(std::move(source)),
+      buffer_(new char[kFirstBufferSize]),
+      capacity_(kFirstBufferSize) {}
 
 // Moves the unread bytes to the front and reads more after them. False when nothing came.
 bool TextLineReader::Refill() {

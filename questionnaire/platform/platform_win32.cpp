@@ -155,10 +155,9 @@ std::string FileNameFromText(std::string_view text) {
 }
 
 InputFile::InputFile(const std::string& fileName)
-    : handle_(reinterpret_cast<std::intptr_t>(
-          ::CreateFileW(WideName(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING,
-                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr))) {
+    : handle_(reinterpret_cast<std::intptr_t>(::CreateFileW(
+          WideName(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr))) {
     if (reinterpret_cast<HANDLE>(handle_) == INVALID_HANDLE_VALUE) {
         ThrowLastError();
     }

@@ -56,7 +56,8 @@ std::optional<std::string> WholeCharacters(std::string_view text) {
 
 // A spreadsheet takes a cell starting with one of these for a formula.
 bool StartsLikeAFormula(std::string_view text) {
-    return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+    return !text.empty() &&
+           std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
 }
 
 // Whether a cell holds what a pupil's computer wrote as text (computer name, name, free-text

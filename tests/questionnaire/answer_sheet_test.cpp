@@ -44,11 +44,12 @@ TEST(AnswerFile, EdgeShapes) {
 TEST(AnswerFile, NameAndFreeTextStayOneLineEach) {
     // Line breaks typed into a multi-line field, or handed in by any caller: the file keeps its
     // shape, the text's lines joined with nothing between them.
-    const AnswerSheet sheet{"PC-07",
-                            Sjis("1年\r\n2組\n5番\r"),
-                            {{1, QuestionKind::FreeText, {}, Sjis("楽しみです。\r\n晴れるといいな。")},
-                             {2, QuestionKind::FreeText, {}, "a\rb\n\nc"},
-                             {3, QuestionKind::FreeText, {}, "\r\n"}}};
+    const AnswerSheet sheet{
+        "PC-07",
+        Sjis("1年\r\n2組\n5番\r"),
+        {{1, QuestionKind::FreeText, {}, Sjis("楽しみです。\r\n晴れるといいな。")},
+         {2, QuestionKind::FreeText, {}, "a\rb\n\nc"},
+         {3, QuestionKind::FreeText, {}, "\r\n"}}};
     EXPECT_EQ(questionnaire::FormatAnswerFile(sheet),
               SjisLines({"PC-07", "1年2組5番", "[Q1T]", "楽しみです。晴れるといいな。", "[Q2T]",
                          "abc", "[Q3T]", "", "[END]"}));

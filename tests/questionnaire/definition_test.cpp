@@ -144,10 +144,10 @@ TEST(QuestionnaireDefinition, AFileSavedAsUtf8ReadsAsItsCodePage932Twin) {
 TEST(QuestionnaireDefinition, Utf8CharactersWithoutACodePage932FormBecomeQuestionMarks) {
     const auto definition = ParseQuestionnaireDefinition(
         "\xEF\xBB\xBFtitle\n"
-        "d\xC3\xA9j\xC3\xA0\n"                                     // déjà: no CP932 form
-        "\xE5\x90\x8D\xE5\x89\x8D\n"                              // 名前
-        "[R]\xE2\x99\xA1 \xF0\x9F\x98\x80 \xE3\x81\x82\r\n"    // ♡ 😀 あ
-        "\xEF\xBD\xB1\xE2\x91\xA0\xE9\xAB\x99\n");               // ｱ①髙
+        "d\xC3\xA9j\xC3\xA0\n"                               // déjà: no CP932 form
+        "\xE5\x90\x8D\xE5\x89\x8D\n"                         // 名前
+        "[R]\xE2\x99\xA1 \xF0\x9F\x98\x80 \xE3\x81\x82\r\n"  // ♡ 😀 あ
+        "\xEF\xBD\xB1\xE2\x91\xA0\xE9\xAB\x99\n");           // ｱ①髙
     EXPECT_EQ(definition.Title, "title");
     EXPECT_EQ(definition.Description, "d?j?");
     EXPECT_EQ(definition.NamePrompt, Sjis("名前"));
@@ -178,8 +178,8 @@ TEST(QuestionnaireDefinition, CodePage932TextsAreNeverTakenForUtf8) {
         SCOPED_TRACE(utf8);
         ExpectReadAsCodePage932(Sjis(utf8));
     }
-    for (const char* example : {EXAMPLES_DIR "/classroom/data.txt",
-                                TEST_DATA_DIR "/worked_example_data.txt"}) {
+    for (const char* example :
+         {EXAMPLES_DIR "/classroom/data.txt", TEST_DATA_DIR "/worked_example_data.txt"}) {
         SCOPED_TRACE(example);
         const std::string bytes = test_support::ReadBytes(example);
         const auto definition = ParseQuestionnaireDefinition(bytes);

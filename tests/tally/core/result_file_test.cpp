@@ -155,7 +155,7 @@ TEST(ResultFile, AnswerTextsNeverStartAFormula) {
     tables.AnswerTable[1][11] = "-2";  // free text, even when it reads as a number
     tables.AnswerTable[2][1] = "PC=3";
     tables.AnswerTable[2][2] = "\x82";  // repaired to "?" first
-    tables.AnswerTable[2][6] = "=x";     // no integer, so it came from a free-text section
+    tables.AnswerTable[2][6] = "=x";    // no integer, so it came from a free-text section
     tables.AnswerTable[2][11] = "\r";
 
     EXPECT_EQ(tally::FormatResultFile(tables, 3),

@@ -257,7 +257,8 @@ std::size_t TallyMemoryGrowth(const std::string& before, std::size_t lineSize,
         file << before;
         const std::string block(1 << 20, 'x');
         for (std::size_t written = 0; written < lineSize; written += block.size()) {
-            file.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), lineSize - written)));
+            file.write(block.data(),
+                       static_cast<std::streamsize>(std::min(block.size(), lineSize - written)));
         }
         file << after;
     }
@@ -279,7 +280,8 @@ TEST(TallyRun, MemoryFollowsWhatTheResultFileKeeps) {
     EXPECT_LT(TallyMemoryGrowth("PC01\r\n\r\n[Q1R]", kLine, "\r\n1\r\n"), 16u << 20);
     EXPECT_LT(TallyMemoryGrowth("PC01\r\n\r\n[Q1R]\r\n1\r\n[END]\r\n", kLine, "\r\n"), 16u << 20);
     // A line the result file keeps costs a small multiple of itself.
-    const std::size_t kept = TallyMemoryGrowth("PC01\r\n\r\n[Q1R]\r\n1\r\n[Q2C]\r\n[Q3T]\r\n", kLine, "\r\n");
+    const std::size_t kept =
+        TallyMemoryGrowth("PC01\r\n\r\n[Q1R]\r\n1\r\n[Q2C]\r\n[Q3T]\r\n", kLine, "\r\n");
     EXPECT_GT(kept, kLine);
     EXPECT_LT(kept, 3 * kLine);
 }
