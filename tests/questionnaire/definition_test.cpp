@@ -291,7 +291,7 @@ TEST(QuestionnaireDefinition, MemoryFollowsTheTextsKeptNotTheLinesPassedOver) {
         }
     });
     if (!growth) {
-        GTEST_SKIP() << "peak memory is measured on POSIX only";
+        GTEST_SKIP() << test_support::kPeakMemoryNotMeasured;
     }
     EXPECT_LT(*growth, 16u << 20);
 }

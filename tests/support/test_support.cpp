@@ -41,7 +41,7 @@ std::vector<std::string> SjisTexts(const std::vector<std::string>& utf8Texts) {
     return texts;
 }
 
-#ifdef _WIN32
+#if defined(_WIN32) || defined(__SANITIZE_ADDRESS__)
 std::optional<std::size_t> PeakMemoryGrowth(const std::function<void()>&) {
     return std::nullopt;
 }

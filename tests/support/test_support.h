@@ -39,8 +39,11 @@ inline auto FailsAsNotAnInteger(const std::string& line) {
 
 // How far the peak memory of a process rises while work runs, in bytes. The work runs in a
 // child process, so the figure is its own; a work that throws or crashes fails the test.
-// POSIX only: on Windows nothing runs and the result is empty.
+// Measured on POSIX without AddressSanitizer (whose shadow memory and quarantine are not the
+// program's); elsewhere nothing runs and the result is empty.
 std::optional<std::size_t> PeakMemoryGrowth(const std::function<void()>& work);
+inline constexpr const char* kPeakMemoryNotMeasured =
+    "peak memory is measured on POSIX without AddressSanitizer only";
 
 // The path of a file the platform layer names (CP932 on Windows, the file system's bytes on
 // POSIX), independent of the system's ANSI code page.

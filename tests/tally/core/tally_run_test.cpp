@@ -272,7 +272,7 @@ std::size_t TallyMemoryGrowth(const std::string& before, std::size_t lineSize,
 
 TEST(TallyRun, MemoryFollowsWhatTheResultFileKeeps) {
     if (!test_support::PeakMemoryGrowth([] {})) {
-        GTEST_SKIP() << "peak memory is measured on POSIX only";
+        GTEST_SKIP() << test_support::kPeakMemoryNotMeasured;
     }
     constexpr std::size_t kLine = 48u << 20;
     // Lines the row does not keep cost nothing, however long: a header, lines between
