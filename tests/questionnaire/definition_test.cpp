@@ -144,12 +144,12 @@ TEST(QuestionnaireDefinition, AFileSavedAsUtf8ReadsAsItsCodePage932Twin) {
 TEST(QuestionnaireDefinition, Utf8CharactersWithoutACodePage932FormBecomeQuestionMarks) {
     const auto definition = ParseQuestionnaireDefinition(
         "\xEF\xBB\xBFtitle\n"
-        "d\xC3\xA9j\xC3\xA0\n"                               // déjà: no CP932 form
+        "d\xE2\x99\xA1\n"                                    // d♡: ♡ has no CP932 form
         "\xE5\x90\x8D\xE5\x89\x8D\n"                         // 名前
         "[R]\xE2\x99\xA1 \xF0\x9F\x98\x80 \xE3\x81\x82\r\n"  // ♡ 😀 あ
         "\xEF\xBD\xB1\xE2\x91\xA0\xE9\xAB\x99\n");           // ｱ①髙
     EXPECT_EQ(definition.Title, "title");
-    EXPECT_EQ(definition.Description, "d?j?");
+    EXPECT_EQ(definition.Description, "d?");
     EXPECT_EQ(definition.NamePrompt, Sjis("名前"));
     ASSERT_EQ(definition.Questions.size(), 1u);
     EXPECT_EQ(definition.Questions[0].Text, "? ? " + Sjis("あ"));
