@@ -40,6 +40,9 @@ QuestionKind MarkerKind(std::string_view line) {
 class Utf8Watch {
   public:
     void See(std::string_view bytes) {
+        if (!wellFormed_ && seen_ >= kUtf8ByteOrderMark.size()) {
+            return;  // decided: code page 932
+        }
         for (const char c : bytes) {
             const auto byte = static_cast<unsigned char>(c);
             if (seen_ < kUtf8ByteOrderMark.size()) {

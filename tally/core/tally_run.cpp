@@ -154,7 +154,7 @@ void TallyAnswerFile(const questionnaire::ByteSource& source, AnswerRow& row,
             // An unknown header would stop every later question at the same line.
             break;
         }
-        while (atLine && !atSectionHeader()) {
+        while (q < kMaxQuestions && atLine && !atSectionHeader()) {
             nextHeaderCandidate();
         }
     }
