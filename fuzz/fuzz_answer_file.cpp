@@ -1,77 +1,119 @@
-// Any bytes read as an answer file: the row holds pieces of the input, every choice total is
-// exactly the value line kept for it, and the display saw the final totals last.
-#include <algorithm>
+// Any bytes read as an answer file give exactly what a small model of the tally's reading
+// rules gives: the row's slots, every refresh and free-text answer the display is told in
+// order, the totals, and where a value line that is no integer stops the file.
+#include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "model.h"
 #include "questionnaire/errors.h"
 #include "tally/core/tally_run.h"
 
 namespace {
 
-void Require(bool condition) {
-    if (!condition) {
-        std::abort();
+using Totals = std::array<tally::ChoiceTotals, tally::kMaxQuestions>;
+
+struct Outcome {
+    tally::AnswerRow Row;
+    Totals Sums{};
+    std::vector<std::string> Calls;
+    std::optional<std::string> NotAnInteger;  // the line that stopped the file
+
+    bool operator==(const Outcome&) const = default;
+};
+
+std::string RefreshCall(int q, const tally::ChoiceTotals& totals) {
+    std::string call = "R" + std::to_string(q);
+    for (const auto total : totals) {
+        call += " " + std::to_string(total);
     }
+    return call;
 }
 
-class LastRefreshDisplay : public tally::TallyDisplay {
+class RecordingDisplay : public tally::TallyDisplay {
   public:
+    explicit RecordingDisplay(std::vector<std::string>& calls) : calls_(calls) {}
     void PrepareListView() override {}
     void ShowAnswerFileCount(std::size_t) override {}
-    void RefreshQuestion(int question, const tally::ChoiceTotals& totals) override {
-        Require(question >= 1 && question <= tally::kMaxQuestions);
-        LastRefresh[question] = totals;
+    void RefreshQuestion(int q, const tally::ChoiceTotals& totals) override {
+        calls_.push_back(RefreshCall(q, totals));
     }
-    void AppendFreeTextAnswer(int question, const std::string& answer) override {
-        Require(question >= 1 && question <= tally::kMaxQuestions);
-        FreeText[question] = answer;
+    void AppendFreeTextAnswer(int q, const std::string& answer) override {
+        calls_.push_back("T" + std::to_string(q) + " " + answer);
     }
 
-    std::map<int, tally::ChoiceTotals> LastRefresh;
-    std::map<int, std::string> FreeText;
+  private:
+    std::vector<std::string>& calls_;
 };
+
+bool StartsWith(const std::string& line, std::string_view prefix) {
+    return line.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool Contains(const std::string& line, std::string_view part) {
+    return line.find(part) != std::string::npos;
+}
+
+// The reading of one answer file, step by step as the rules tell it, over all its lines.
+Outcome Model(std::string_view bytes) {
+    const std::vector<std::string> lines = model::Lines(bytes);
+    const std::size_t n = lines.size();
+    const auto line = [&](std::size_t p) { return lines[p - 1]; };
+    Outcome outcome;
+    outcome.Row[1] = n >= 1 ? line(1) : "";
+    outcome.Row[2] = n >= 2 ? line(2) : "";
+    // The respondent's name is free text, never a section header.
+    std::size_t p = 3;
+    while (p <= n && !StartsWith(line(p), "[Q")) {
+        ++p;
+    }
+    for (int q = 1; q <= 10; ++q) {
+        if (p > n) {
+            break;
+        }
+        auto& totals = outcome.Sums[static_cast<std::size_t>(q - 1)];
+        if (Contains(line(p), "R]") || Contains(line(p), "C]")) {
+            ++p;
+            for (int k = 1;
+                 p <= n && k <= 5 && !StartsWith(line(p), "[Q") && !StartsWith(line(p), "[END]");
+                 ++k, ++p) {
+                const auto value = model::Integer(line(p));
+                if (!value) {
+                    outcome.NotAnInteger = line(p);
+                    return outcome;
+                }
+                outcome.Row[static_cast<std::size_t>(5 * q + k)] = line(p);
+                totals[static_cast<std::size_t>(k - 1)] += *value;
+            }
+            outcome.Calls.push_back(RefreshCall(q, totals));
+        } else if (Contains(line(p), "T]")) {
+            ++p;
+            // The answer is only an answer: the next header is looked for after it.
+            const std::string answer = p <= n ? line(p++) : "";
+            outcome.Row[static_cast<std::size_t>(5 * q + 1)] = answer;
+            outcome.Calls.push_back("T" + std::to_string(q) + " " + answer);
+        }
+        while (p <= n && !StartsWith(line(p), "[Q")) {
+            ++p;
+        }
+    }
+    return outcome;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    tally::AnswerRow row;
-    std::array<tally::ChoiceTotals, tally::kMaxQuestions> totals{};
-    LastRefreshDisplay display;
-    bool complete = true;
+    Outcome real;
+    RecordingDisplay display(real.Calls);
     try {
-        tally::TallyAnswerFile(input, row, totals, display);
-    } catch (const questionnaire::NotAnIntegerError&) {
-        complete = false;
+        tally::TallyAnswerFile(input, real.Row, real.Sums, display);
+    } catch (const questionnaire::NotAnIntegerError& error) {
+        real.NotAnInteger = error.Text();
     }
-
-    std::string withoutCr(input);
-    withoutCr.erase(std::remove(withoutCr.begin(), withoutCr.end(), '\r'), withoutCr.end());
-    for (const std::string& slot : row) {
-        Require(slot.find('\n') == std::string::npos && withoutCr.find(slot) != std::string::npos);
-    }
-    for (int question = 1; question <= tally::kMaxQuestions; ++question) {
-        const auto refreshed = display.LastRefresh.find(question);
-        const auto freeText = display.FreeText.find(question);
-        Require(refreshed == display.LastRefresh.end() || freeText == display.FreeText.end());
-        if (freeText != display.FreeText.end()) {
-            Require(row[tally::AnswerSlot(question, 1)] == freeText->second);
-        }
-        for (int choice = 1; choice <= tally::kMaxChoices; ++choice) {
-            const std::string& value = row[tally::AnswerSlot(question, choice)];
-            const std::int64_t total = totals[question - 1][choice - 1];
-            if (refreshed != display.LastRefresh.end()) {
-                // One file: each total is its one accepted value line, or 0 without one.
-                Require(total == (value.empty() ? 0 : tally::ParseInteger(value)));
-                Require(refreshed->second[choice - 1] == total);
-            } else if (complete) {
-                Require(total == 0);
-            }
-        }
-    }
+    model::Require(real == Model(input));
     return 0;
 }

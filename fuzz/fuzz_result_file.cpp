@@ -1,21 +1,19 @@
-// Tables made from any bytes: the result file parses back, as a spreadsheet reads it, into
-// exactly the cells written, with the same number of columns in every row.
+// Tables made from any bytes: the result file, read as a spreadsheet reads code page 932 CSV
+// (characters first, then commas, quotes and line ends), has the same number of columns in
+// every row and exactly the cells a small model of the cell rules gives: lone lead bytes
+// repaired to "?", answer texts that start like a formula led by "'".
 #include <cstdint>
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "support/csv_reader.h"
+#include "model.h"
 #include "tally/core/result_file.h"
 
 namespace {
 
-void Require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using Row = std::vector<std::string>;
 
 // Hands out the input piece by piece: texts end at a 0 byte.
 class Pieces {
@@ -33,14 +31,106 @@ class Pieces {
     std::string_view rest_;
 };
 
+// The file's rows and cells as a spreadsheet reading code page 932 sees them: a lead byte and
+// the byte after it are one character, whatever that byte is. Nothing when the CSV is broken.
+std::optional<std::vector<Row>> SpreadsheetRows(std::string_view bytes) {
+    std::vector<std::string> characters;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const bool pair =
+            model::IsLeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size();
+        characters.emplace_back(bytes.substr(i, pair ? 2 : 1));
+        i += pair ? 1 : 0;
+    }
+    std::vector<Row> rows;
+    Row row;
+    std::string cell;
+    bool quoted = false;
+    bool cellStarted = false;
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const std::string& c = characters[i];
+        if (quoted) {
+            if (c != "\"") {
+                cell += c;
+            } else if (i + 1 < characters.size() && characters[i + 1] == "\"") {
+                cell += '"';
+                ++i;
+            } else {
+                quoted = false;
+            }
+        } else if (c == "\"" && !cellStarted) {
+            quoted = true;
+            cellStarted = true;
+        } else if (c == ",") {
+            row.push_back(cell);
+            cell.clear();
+            cellStarted = false;
+        } else if (c == "\r" && i + 1 < characters.size() && characters[i + 1] == "\n") {
+            row.push_back(cell);
+            rows.push_back(row);
+            row.clear();
+            cell.clear();
+            cellStarted = false;
+            ++i;
+        } else if (c == "\"" || c == "\r" || c == "\n") {
+            return std::nullopt;
+        } else {
+            cell += c;
+            cellStarted = true;
+        }
+    }
+    if (quoted || !row.empty() || !cell.empty()) {
+        return std::nullopt;
+    }
+    return rows;
+}
+
+// A cell as written: lone lead bytes become "?"; an answer text starting with = + - @ TAB CR
+// gets a leading "'".
+std::string ModelCell(std::string_view text, bool answerText) {
+    std::string cell;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (!model::IsLeadByte(byte)) {
+            cell += text[i];
+        } else if (i + 1 < text.size() &&
+                   model::IsTrailByte(static_cast<unsigned char>(text[i + 1]))) {
+            cell += text.substr(i, 2);
+            ++i;
+        } else {
+            cell += '?';
+        }
+    }
+    if (answerText && !cell.empty() &&
+        std::string_view("=+-@\t\r").find(cell[0]) != std::string_view::npos) {
+        cell.insert(0, "'");
+    }
+    return cell;
+}
+
+// Which slots of a row hold what a pupil's computer wrote as text: the names, the free-text
+// answers of free-text questions, and any answer slot that is no integer (value lines are).
+bool IsAnswerText(const tally::TallyTables& tables, std::size_t slot, const std::string& text) {
+    return slot <= 2 ||
+           (slot % 5 == 1 &&
+            tables.QuestionKinds[slot / 5] == questionnaire::QuestionKind::FreeText) ||
+           !model::Integer(text);
+}
+
+constexpr std::size_t kQuestions = tally::kMaxQuestions;
+constexpr std::size_t kChoices = tally::kMaxChoices;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Pieces pieces(std::string_view(reinterpret_cast<const char*>(data), size));
     tally::TallyTables tables;
-    for (int question = 1; question <= tally::kMaxQuestions; ++question) {
+    for (std::size_t question = 1; question <= kQuestions; ++question) {
+        const std::string kind = pieces.Next();
+        tables.QuestionKinds[question] = kind == "T"   ? questionnaire::QuestionKind::FreeText
+                                         : kind == "R" ? questionnaire::QuestionKind::SingleChoice
+                                                       : questionnaire::QuestionKind::None;
         tables.QuestionTexts[question] = pieces.Next();
-        for (int choice = 1; choice <= tally::kMaxChoices; ++choice) {
+        for (std::size_t choice = 1; choice <= kChoices; ++choice) {
             tables.ChoiceTexts[question][choice] = pieces.Next();
         }
     }
@@ -52,26 +142,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The cells the file must hold, row by row.
-    std::vector<test_support::CsvRow> expected(2 + tables.AnswerTable.size());
+    std::vector<Row> expected(2 + tables.AnswerTable.size());
     expected[0] = {"\x8e\xbf\x96\xe2", ""};                                     // 質問
     expected[1] = {"\x83\x52\x83\x93\x83\x73\x83\x85\x81\x5b\x83\x5e\x96\xbc",  // コンピュータ名
                    "\x8e\x81\x96\xbc\x93\x99"};                                 // 氏名等
     for (std::size_t f = 0; f < tables.AnswerTable.size(); ++f) {
-        expected[2 + f] = {tables.AnswerTable[f][1], tables.AnswerTable[f][2]};
+        for (const std::size_t slot : {1u, 2u}) {
+            expected[2 + f].push_back(ModelCell(tables.AnswerTable[f][slot], true));
+        }
     }
-    for (int question = 1; question <= tally::kMaxQuestions; ++question) {
+    for (std::size_t question = 1; question <= kQuestions; ++question) {
         if (tables.QuestionTexts[question].empty()) {
             continue;
         }
-        for (int choice = 1; choice <= tally::kMaxChoices; ++choice) {
+        for (std::size_t choice = 1; choice <= kChoices; ++choice) {
             if (choice > 1 && tables.ChoiceTexts[question][choice].empty()) {
                 continue;
             }
-            expected[0].push_back(choice == 1 ? tables.QuestionTexts[question] : "");
-            expected[1].push_back(tables.ChoiceTexts[question][choice]);
+            expected[0].push_back(
+                ModelCell(choice == 1 ? tables.QuestionTexts[question] : "", false));
+            expected[1].push_back(ModelCell(tables.ChoiceTexts[question][choice], false));
+            const std::size_t slot = 5 * question + choice;
             for (std::size_t f = 0; f < tables.AnswerTable.size(); ++f) {
-                expected[2 + f].push_back(
-                    tables.AnswerTable[f][tally::AnswerSlot(question, choice)]);
+                const std::string& text = tables.AnswerTable[f][slot];
+                expected[2 + f].push_back(ModelCell(text, IsAnswerText(tables, slot, text)));
             }
         }
     }
@@ -79,9 +173,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         row.push_back("");  // every row ends with a comma
     }
 
-    const auto cells =
-        test_support::ReadCsv(tally::FormatResultFile(tables, tables.AnswerTable.size()));
-    Require(cells.has_value());
-    Require(*cells == expected);
+    const auto rows = SpreadsheetRows(tally::FormatResultFile(tables, tables.AnswerTable.size()));
+    model::Require(rows.has_value());
+    for (const Row& row : *rows) {
+        model::Require(row.size() == expected[0].size());
+    }
+    model::Require(*rows == expected);
     return 0;
 }

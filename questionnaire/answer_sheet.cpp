@@ -8,6 +8,18 @@ namespace questionnaire {
 
 namespace {
 
+// The name and a free-text answer are one line each, whatever the caller typed into them.
+std::string OneLine(std::string_view text) {
+    std::string line;
+    line.reserve(text.size());
+    for (const char byte : text) {
+        if (byte != '\r' && byte != '\n') {
+            line += byte;
+        }
+    }
+    return line;
+}
+
 bool IsForbiddenInFileName(unsigned char byte) {
     static constexpr std::string_view kForbidden = "/\\:*?\"<>|";
     return byte < 0x20 || byte == 0x7F ||
@@ -46,11 +58,11 @@ std::string ComputerName() {
 std::string FormatAnswerFile(const AnswerSheet& sheet) {
     std::string bytes;
     AppendTextLine(bytes, sheet.ComputerName);
-    AppendTextLine(bytes, sheet.RespondentName);
+    AppendTextLine(bytes, OneLine(sheet.RespondentName));
     for (const AnswerSection& section : sheet.Sections) {
         AppendTextLine(bytes, SectionHeader(section.Question, section.Kind));
         if (section.Kind == QuestionKind::FreeText) {
-            AppendTextLine(bytes, section.Text);
+            AppendTextLine(bytes, OneLine(section.Text));
         } else {
             for (const bool flag : section.Flags) {
                 AppendTextLine(bytes, flag ? "1" : "0");

@@ -40,6 +40,8 @@ std::string FileSafeComputerName(std::string_view name);
 std::string ComputerName();
 
 // The bytes of the answer file for a sheet: every line ends with CR LF, the last included.
+// The respondent name and each free text lose their CRs and LFs: each stays one line, its
+// lines joined with nothing between them.
 std::string FormatAnswerFile(const AnswerSheet& sheet);
 
 // The system's file name of the answer file of a computer: the name followed by ".ans".

@@ -1,5 +1,8 @@
 #include "definition.h"
 
+#include <array>
+#include <cstdint>
+
 #include "platform/platform.h"
 #include "text_file.h"
 
@@ -8,6 +11,7 @@ namespace questionnaire {
 namespace {
 
 constexpr std::size_t kMarkerLength = 3;
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // The kind a marker line opens; None for every other line. Exact, case-sensitive, first three
 // bytes.
@@ -27,46 +31,155 @@ QuestionKind MarkerKind(std::string_view line) {
     }
 }
 
-}  // namespace
-
-QuestionnaireDefinition ParseQuestionnaireDefinition(std::string_view bytes) {
-    const std::vector<std::string> lines = SplitTextLines(bytes);
-    const std::size_t lineCount = lines.size();
-    // Lines are numbered from 1; a line past the end reads as empty.
-    const auto line = [&](std::size_t number) -> std::string_view {
-        return number <= lineCount ? std::string_view(lines[number - 1]) : std::string_view();
-    };
-
-    QuestionnaireDefinition definition;
-    definition.Title = line(1);
-    definition.Description = line(2);
-    definition.NamePrompt = line(3);
-
-    std::size_t cursor = 4;
-    while (definition.Questions.size() < kMaxQuestions) {
-        while (cursor <= lineCount && MarkerKind(line(cursor)) == QuestionKind::None) {
-            ++cursor;
+// Watches every byte read from data.txt to tell whether it is UTF-8 (as Notepad saves it
+// today) rather than code page 932: a byte-order mark at the start, or only well-formed UTF-8
+// with at least one character of three or four bytes (every kana and kanji is one). Code page
+// 932 text breaks UTF-8's rules almost at once: its lead bytes 0x81 to 0x9F (all kana, most
+// kanji) can only continue a UTF-8 character. Two half-width kana can form a well-formed
+// two-byte UTF-8 character, which is why two-byte characters alone never make a file UTF-8.
+class Utf8Watch {
+  public:
+    void See(std::string_view bytes) {
+        if (!wellFormed_ && seen_ >= kUtf8ByteOrderMark.size()) {
+            return;  // decided: code page 932
         }
-        if (cursor > lineCount) {
+        for (const char c : bytes) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (seen_ < kUtf8ByteOrderMark.size()) {
+                startsWithMark_ = startsWithMark_ && c == kUtf8ByteOrderMark[seen_];
+                ++seen_;
+            }
+            if (!wellFormed_) {
+                continue;
+            }
+            if (pending_ > 0) {
+                if (byte < low_ || byte > high_) {
+                    wellFormed_ = false;
+                }
+                low_ = 0x80;
+                high_ = 0xBF;
+                --pending_;
+                continue;
+            }
+            if (byte < 0x80) {
+                continue;
+            }
+            // The second byte's range rules out overlong forms, surrogates and values past
+            // U+10FFFF.
+            low_ = 0x80;
+            high_ = 0xBF;
+            if (byte >= 0xC2 && byte <= 0xDF) {
+                pending_ = 1;
+            } else if (byte >= 0xE0 && byte <= 0xEF) {
+                longCharacter_ = true;
+                pending_ = 2;
+                low_ = byte == 0xE0 ? 0xA0 : 0x80;
+                high_ = byte == 0xED ? 0x9F : 0xBF;
+            } else if (byte >= 0xF0 && byte <= 0xF4) {
+                longCharacter_ = true;
+                pending_ = 3;
+                low_ = byte == 0xF0 ? 0x90 : 0x80;
+                high_ = byte == 0xF4 ? 0x8F : 0xBF;
+            } else {
+                wellFormed_ = false;
+            }
+        }
+    }
+    // Whether the bytes seen are UTF-8. A character cut off where reading ended counts as whole:
+    // reading may stop in the middle of one.
+    bool IsUtf8() const { return StartsWithByteOrderMark() || (wellFormed_ && longCharacter_); }
+    bool StartsWithByteOrderMark() const {
+        return seen_ >= kUtf8ByteOrderMark.size() && startsWithMark_;
+    }
+
+  private:
+    std::size_t seen_ = 0;
+    bool startsWithMark_ = true;
+    bool wellFormed_ = true;
+    bool longCharacter_ = false;
+    int pending_ = 0;
+    unsigned char low_ = 0x80;
+    unsigned char high_ = 0xBF;
+};
+
+// The definition's texts as read, before any conversion.
+QuestionnaireDefinition ReadLines(TextLineReader& reader) {
+    QuestionnaireDefinition definition;
+    bool atLine = reader.NextLine();
+    for (std::string* header :
+         {&definition.Title, &definition.Description, &definition.NamePrompt}) {
+        if (!atLine) {
+            break;
+        }
+        *header = reader.TakeWhole();
+        atLine = reader.NextLine();
+    }
+    // Lines past the end of the file read as empty; reading stops after the tenth question.
+    while (definition.Questions.size() < kMaxQuestions) {
+        while (atLine && MarkerKind(reader.Head(kMarkerLength)) == QuestionKind::None) {
+            atLine = reader.NextLineStartingWith('[');
+        }
+        if (!atLine) {
             break;
         }
         QuestionDefinition& question = definition.Questions.emplace_back();
-        question.Kind = MarkerKind(line(cursor));
-        question.Text = line(cursor).substr(kMarkerLength);
-        ++cursor;
+        question.Kind = MarkerKind(reader.Head(kMarkerLength));
+        question.Text = reader.TakeWhole();
+        question.Text.erase(0, kMarkerLength);
+        atLine = reader.NextLine();
         if (IsChoiceKind(question.Kind)) {
-            while (question.Choices.size() < kMaxChoices && !line(cursor).empty() &&
-                   MarkerKind(line(cursor)) == QuestionKind::None) {
-                question.Choices.emplace_back(line(cursor));
-                ++cursor;
+            while (question.Choices.size() < kMaxChoices && atLine && !reader.Head(1).empty() &&
+                   MarkerKind(reader.Head(kMarkerLength)) == QuestionKind::None) {
+                question.Choices.push_back(reader.TakeWhole());
+                atLine = reader.NextLine();
             }
         }
     }
     return definition;
 }
 
+void ConvertFromUtf8(std::string& text) {
+    text = platform::Utf8ToCp932(text);
+}
+
+}  // namespace
+
+QuestionnaireDefinition ReadQuestionnaireDefinition(const ByteSource& source) {
+    Utf8Watch watch;
+    TextLineReader reader([&](char* buffer, std::size_t size) {
+        const std::size_t count = source(buffer, size);
+        watch.See(std::string_view(buffer, count));
+        return count;
+    });
+    QuestionnaireDefinition definition = ReadLines(reader);
+    if (!watch.IsUtf8()) {
+        return definition;
+    }
+    // The marker and line structure is ASCII in both encodings, so converting the texts read
+    // is converting the lines first.
+    if (watch.StartsWithByteOrderMark() && definition.Title.starts_with(kUtf8ByteOrderMark)) {
+        definition.Title.erase(0, kUtf8ByteOrderMark.size());
+    }
+    for (std::string* text : {&definition.Title, &definition.Description, &definition.NamePrompt}) {
+        ConvertFromUtf8(*text);
+    }
+    for (QuestionDefinition& question : definition.Questions) {
+        ConvertFromUtf8(question.Text);
+        for (std::string& choice : question.Choices) {
+            ConvertFromUtf8(choice);
+        }
+    }
+    return definition;
+}
+
+QuestionnaireDefinition ParseQuestionnaireDefinition(std::string_view bytes) {
+    return ReadQuestionnaireDefinition(SourceOfBytes(bytes));
+}
+
 QuestionnaireDefinition ReadQuestionnaireDefinition() {
-    return ParseQuestionnaireDefinition(platform::ReadWholeFile(std::string(kDefinitionFileName)));
+    platform::InputFile file{std::string(kDefinitionFileName)};
+    return ReadQuestionnaireDefinition(
+        [&file](char* buffer, std::size_t size) { return file.Read(buffer, size); });
 }
 
 }  // namespace questionnaire

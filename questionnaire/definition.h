@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text_file.h"
+
 namespace questionnaire {
 
 inline constexpr int kMaxQuestions = 10;
@@ -48,6 +50,16 @@ struct QuestionnaireDefinition {
 inline constexpr std::string_view kDefinitionFileName = "data.txt";
 
 // Builds the definition from the bytes of a definition file. Never fails.
+//
+// The file is read only as far as it matters: to the line that ends the tenth question's
+// choice list. Memory follows the texts kept, not the lines passed over.
+//
+// A file saved as UTF-8 works too: one that starts with the UTF-8 byte-order mark, or whose
+// bytes read are all well-formed UTF-8 with at least one character of three or four bytes
+// (every kana and kanji; two-byte characters can be pairs of CP932 half-width kana), has its texts
+// converted to code page 932 (a character code page 932 cannot hold becomes "?"), so everything
+// after, answer files and the result file included, is code page 932 as always.
+QuestionnaireDefinition ReadQuestionnaireDefinition(const ByteSource& source);
 QuestionnaireDefinition ParseQuestionnaireDefinition(std::string_view bytes);
 
 // Reads "data.txt" from the working folder. Throws IoError when it cannot be read.

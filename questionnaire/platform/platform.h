@@ -5,6 +5,8 @@
 // Every failure is thrown as IoError with the Windows-numbered system error code.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,9 +21,29 @@ std::string ComputerName();
 // The system's file name for a CP932 text, such as a computer name or a fixed file name.
 std::string FileNameFromText(std::string_view text);
 
-// Reads a whole plain file of the working folder, opened so that others may still read it.
-// Opening never blocks and never follows a symbolic link; anything that is not a plain file
-// (a folder, a link, a FIFO, a device) gives nothing.
+// A file of the working folder opened for reading, so that others may still read it, and read
+// piece by piece, so that a reader keeps only what it needs of a large file. Opening never
+// blocks and never follows a symbolic link; anything that is not a plain file (a folder, a
+// link, a FIFO, a device) opens as no plain file, with nothing to read.
+class InputFile {
+  public:
+    explicit InputFile(const std::string& fileName);  // Throws IoError.
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    bool IsPlainFile() const { return handle_ != kNoFile; }
+
+    // Reads up to size bytes into buffer and says how many; 0 at the end. Throws IoError.
+    std::size_t Read(char* buffer, std::size_t size);
+
+  private:
+    static constexpr std::intptr_t kNoFile = -1;
+    std::intptr_t handle_ = kNoFile;
+};
+
+// Reads a whole plain file of the working folder, opened as InputFile opens it; anything that
+// is not a plain file gives nothing.
 std::optional<std::string> ReadPlainFile(const std::string& fileName);
 
 // ReadPlainFile for a file that must be there: anything but a plain file is "access denied".

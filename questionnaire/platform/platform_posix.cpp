@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <utility>
 
 #include "../cp932.h"
 #include "../errors.h"
@@ -41,6 +42,8 @@ class FileDescriptor {
         }
     }
     int Get() const { return fd_; }
+    // Hands the descriptor over to its next owner.
+    int Release() { return std::exchange(fd_, -1); }
     // Closes now and reports whether the close succeeded (a late write error shows here).
     bool Close() {
         const int fd = fd_;
@@ -216,14 +219,14 @@ int WindowsCodeFromErrno(int errnoValue) {
     }
 }
 
-std::optional<std::string> ReadPlainFile(const std::string& fileName) {
+InputFile::InputFile(const std::string& fileName) {
     // Non-blocking, so that a FIFO put in place of the file cannot hold the open; the flag
     // is cleared again once the file is known to be a plain file.
     FileDescriptor file(
         ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
     if (file.Get() < 0) {
         if (errno == ELOOP) {
-            return std::nullopt;  // a symbolic link
+            return;  // a symbolic link
         }
         ThrowLastError();
     }
@@ -232,28 +235,34 @@ std::optional<std::string> ReadPlainFile(const std::string& fileName) {
         ThrowLastError();
     }
     if (!S_ISREG(status.st_mode)) {
-        return std::nullopt;
+        return;
     }
     const int flags = ::fcntl(file.Get(), F_GETFL);
     if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ThrowLastError();
     }
-    std::string content;
-    char buffer[65536];
+    handle_ = file.Release();
+}
+
+InputFile::~InputFile() {
+    if (IsPlainFile()) {
+        ::close(static_cast<int>(handle_));
+    }
+}
+
+std::size_t InputFile::Read(char* buffer, std::size_t size) {
+    if (!IsPlainFile()) {
+        return 0;
+    }
     for (;;) {
-        const ssize_t count = ::read(file.Get(), buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
+        const ssize_t count = ::read(static_cast<int>(handle_), buffer, size);
+        if (count >= 0) {
+            return static_cast<std::size_t>(count);
+        }
+        if (errno != EINTR) {
             ThrowLastError();
         }
-        if (count == 0) {
-            break;
-        }
-        content.append(buffer, static_cast<std::size_t>(count));
     }
-    return content;
 }
 
 bool IsReadOnlyFile(const std::string& fileName) {

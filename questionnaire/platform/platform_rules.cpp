@@ -67,6 +67,19 @@ std::string ComputerName() {
     return std::string(Cp932Prefix(name, sys::kComputerNameMaxBytes));
 }
 
+std::optional<std::string> ReadPlainFile(const std::string& fileName) {
+    InputFile file(fileName);
+    if (!file.IsPlainFile()) {
+        return std::nullopt;
+    }
+    std::string content;
+    char buffer[65536];
+    while (const std::size_t count = file.Read(buffer, sizeof buffer)) {
+        content.append(buffer, count);
+    }
+    return content;
+}
+
 std::string ReadWholeFile(const std::string& fileName) {
     auto content = ReadPlainFile(fileName);
     if (!content) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "../cp932.h"
 #include "../errors.h"
@@ -36,6 +37,8 @@ class FileHandle {
     }
     bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
     HANDLE Get() const { return handle_; }
+    // Hands the handle over to its next owner.
+    HANDLE Release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
     bool Close() {
         const HANDLE handle = handle_;
         handle_ = INVALID_HANDLE_VALUE;
@@ -98,7 +101,7 @@ std::string FileNameFromText(std::string_view text) {
     return std::string(text);
 }
 
-std::optional<std::string> ReadPlainFile(const std::string& fileName) {
+InputFile::InputFile(const std::string& fileName) {
     // The reparse-point flag opens a link itself, never what it points to.
     FileHandle file(::CreateFileW(
         WideName(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
@@ -113,25 +116,27 @@ std::optional<std::string> ReadPlainFile(const std::string& fileName) {
         !::GetFileInformationByHandle(file.Get(), &information) ||
         (information.dwFileAttributes &
          (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
-        return std::nullopt;
+        return;
     }
-    std::string content;
-    LARGE_INTEGER size{};
-    if (::GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0) {
-        content.reserve(static_cast<std::size_t>(size.QuadPart));
+    handle_ = reinterpret_cast<std::intptr_t>(file.Release());
+}
+
+InputFile::~InputFile() {
+    if (IsPlainFile()) {
+        ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
     }
-    char buffer[65536];
-    for (;;) {
-        DWORD count = 0;
-        if (!::ReadFile(file.Get(), buffer, sizeof buffer, &count, nullptr)) {
-            ThrowLastError();
-        }
-        if (count == 0) {
-            break;
-        }
-        content.append(buffer, count);
+}
+
+std::size_t InputFile::Read(char* buffer, std::size_t size) {
+    if (!IsPlainFile()) {
+        return 0;
     }
-    return content;
+    DWORD count = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, wanted, &count, nullptr)) {
+        ThrowLastError();
+    }
+    return count;
 }
 
 bool IsReadOnlyFile(const std::string& fileName) {

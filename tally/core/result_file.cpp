@@ -1,9 +1,13 @@
 #include "result_file.h"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "questionnaire/cp932.h"
+#include "questionnaire/errors.h"
 #include "questionnaire/platform/platform.h"
+#include "tally_run.h"
 
 namespace tally {
 
@@ -16,8 +20,64 @@ constexpr std::string_view kQuestionHeading = "\x8e\xbf\x96\xe2,,";  // 質問,,
 constexpr std::string_view kChoiceHeading =  // コンピュータ名,氏名等,
     "\x83\x52\x83\x93\x83\x73\x83\x85\x81\x5b\x83\x5e\x96\xbc,\x8e\x81\x96\xbc\x93\x99,";
 
-// One cell and its comma. CP932 trail bytes never fall on these four ASCII bytes, so a
-// byte test cannot split a double-byte character.
+// A double-byte character's trail byte.
+constexpr bool IsCp932TrailByte(unsigned char byte) {
+    return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
+}
+
+// Whether a lead byte at i has no trail byte after it.
+bool IsLoneLeadByte(std::string_view text, std::size_t i) {
+    return questionnaire::IsCp932LeadByte(static_cast<unsigned char>(text[i])) &&
+           (i + 1 == text.size() || !IsCp932TrailByte(static_cast<unsigned char>(text[i + 1])));
+}
+
+// The cell's bytes with every lead byte that has no trail byte after it turned into "?";
+// nothing when the cell needs no repair. A lone lead byte would take the following comma or
+// quote as its trail byte, and a spreadsheet reading code page 932 would shift the row's columns.
+std::optional<std::string> WholeCharacters(std::string_view text) {
+    std::optional<std::string> repaired;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsLoneLeadByte(text, i)) {
+            if (!repaired) {
+                repaired.emplace(text.substr(0, i));
+            }
+            *repaired += '?';
+        } else {
+            const std::size_t length =
+                questionnaire::IsCp932LeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+            if (repaired) {
+                *repaired += text.substr(i, length);
+            }
+            i += length - 1;
+        }
+    }
+    return repaired;
+}
+
+// A spreadsheet takes a cell starting with one of these for a formula.
+bool StartsLikeAFormula(std::string_view text) {
+    return !text.empty() &&
+           std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
+// Whether a cell holds what a pupil's computer wrote as text (computer name, name, free-text
+// answer), which must never act as a formula. Value lines of choice sections are integers (a
+// run with any other value line writes no file), so a text in an answer slot that is no integer
+// came from a free-text section too, whatever the questionnaire says about the question.
+bool IsAnswerText(const TallyTables& tables, std::size_t slot, std::string_view text) {
+    if (slot <= 2 || (slot % 5 == 1 && tables.QuestionKinds[slot / 5] == QuestionKind::FreeText)) {
+        return true;
+    }
+    try {
+        ParseInteger(text);
+        return false;
+    } catch (const questionnaire::NotAnIntegerError&) {
+        return true;
+    }
+}
+
+// CP932 trail bytes never fall on these four ASCII bytes, so a byte test cannot split a
+// double-byte character.
 bool NeedsQuotes(std::string_view text) {
     for (const char c : text) {
         if (c == ',' || c == '"' || c == '\r' || c == '\n') {
@@ -27,11 +87,23 @@ bool NeedsQuotes(std::string_view text) {
     return false;
 }
 
-void AppendCell(std::string& out, std::string_view text) {
-    if (!NeedsQuotes(text)) {
+// One cell and its comma: whole characters only, answer texts never as formulas, quoted
+// where a comma, quote or line break would end the cell.
+void AppendCell(std::string& out, std::string_view text, bool answerText = false) {
+    const std::optional<std::string> repaired = WholeCharacters(text);
+    if (repaired) {
+        text = *repaired;
+    }
+    const bool quoted = NeedsQuotes(text);
+    if (quoted) {
+        out += '"';
+    }
+    if (answerText && StartsLikeAFormula(text)) {
+        out += '\'';
+    }
+    if (!quoted) {
         out += text;
     } else {
-        out += '"';
         for (const char c : text) {
             if (c == '"') {
                 out += '"';
@@ -111,7 +183,7 @@ std::string FormatResultFile(const TallyTables& tables, std::size_t answerFileCo
     for (std::size_t f = 0; f < answerFileCount; ++f) {
         const AnswerRow& row = answerRow(f);
         for (const std::size_t slot : answerSlots) {
-            AppendCell(out, row[slot]);
+            AppendCell(out, row[slot], IsAnswerText(tables, slot, row[slot]));
         }
         EndRow(out);
     }

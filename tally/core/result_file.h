@@ -12,8 +12,11 @@ namespace tally {
 std::string ResultFileName();
 
 // The bytes of the result file: the question row, the choice row and one row per answer file.
-// Every cell is followed by a comma, every row ends with CR LF. A cell holding a comma, a
-// double quote, CR or LF is quoted, inner double quotes doubled; all else is copied as is.
+// Every cell is followed by a comma, every row ends with CR LF. In every cell a CP932 lead byte
+// without its trail byte becomes "?". A cell copied from an answer file's text lines (computer
+// name, name, free-text answer) that starts with =, +, -, @, TAB or CR gets a leading "'", so a
+// spreadsheet never takes it for a formula. Then a cell holding a comma, a double quote, CR or
+// LF is quoted, inner double quotes doubled; all else is copied as is.
 std::string FormatResultFile(const TallyTables& tables, std::size_t answerFileCount);
 
 // Replaces "集計結果.csv" in the working folder in one step. Throws IoError.

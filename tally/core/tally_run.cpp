@@ -34,12 +34,31 @@ constexpr bool StartsWith(std::string_view line, std::string_view prefix) {
     return line.substr(0, prefix.size()) == prefix;
 }
 
-constexpr bool Contains(std::string_view line, std::string_view part) {
-    return line.find(part) != std::string_view::npos;
-}
-
 bool IsSectionHeader(std::string_view line) {
     return StartsWith(line, "[Q");
+}
+
+// What a section header says about its section: "R]" or "C]" anywhere makes it a choice
+// section, else "T]" anywhere a free-text section.
+struct HeaderKinds {
+    bool Choice = false;
+    bool FreeText = false;
+};
+
+// Looks through the header line without holding it, however long it is.
+HeaderKinds ScanHeader(questionnaire::TextLineReader& reader) {
+    HeaderKinds kinds;
+    char previous = '\0';
+    reader.Scan([&](std::string_view piece) {
+        for (const char c : piece) {
+            if (c == ']') {
+                kinds.Choice = kinds.Choice || previous == 'R' || previous == 'C';
+                kinds.FreeText = kinds.FreeText || previous == 'T';
+            }
+            previous = c;
+        }
+    });
+    return kinds;
 }
 
 }  // namespace
@@ -88,42 +107,46 @@ std::int32_t ParseInteger(std::string_view text) {
     return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
-void TallyAnswerFile(std::string_view bytes, AnswerRow& row,
+void TallyAnswerFile(const questionnaire::ByteSource& source, AnswerRow& row,
                      std::array<ChoiceTotals, kMaxQuestions>& totals, TallyDisplay& display) {
     for (std::string& slot : row) {
         slot.clear();
     }
-    // One pass, front to back: a line is copied only into the slot that keeps it.
-    questionnaire::TextLineReader reader(bytes);
-    std::string_view line;
-    bool atLine = reader.Next(line);
-    const auto nextLine = [&] { atLine = reader.Next(line); };
+    // One pass, front to back: a line is held only when a slot keeps it, and reading stops
+    // after the last section that counts.
+    questionnaire::TextLineReader reader(source);
+    bool atLine = reader.NextLine();
+    const auto nextLine = [&] { atLine = reader.NextLine(); };
+    const auto nextHeaderCandidate = [&] { atLine = reader.NextLineStartingWith('['); };
+    const auto atSectionHeader = [&] { return IsSectionHeader(reader.Head(2)); };
     for (std::size_t slot = 1; slot <= 2 && atLine; ++slot, nextLine()) {
-        row[slot] = line;
+        row[slot] = reader.TakeWhole();
     }
 
     // The respondent's name is free text, never a section header.
-    while (atLine && !IsSectionHeader(line)) {
-        nextLine();
+    while (atLine && !atSectionHeader()) {
+        nextHeaderCandidate();
     }
     // Sections are taken by position: the number written in a header is never read.
     for (int q = 1; q <= kMaxQuestions && atLine; ++q) {
-        if (Contains(line, "R]") || Contains(line, "C]")) {
+        const HeaderKinds kinds = ScanHeader(reader);
+        if (kinds.Choice) {
             ChoiceTotals& questionTotals = totals[static_cast<std::size_t>(q - 1)];
             nextLine();
-            for (int k = 1;
-                 k <= kMaxChoices && atLine && !IsSectionHeader(line) && !StartsWith(line, "[END]");
+            for (int k = 1; k <= kMaxChoices && atLine && !atSectionHeader() &&
+                            !StartsWith(reader.Head(5), "[END]");
                  ++k, nextLine()) {
+                std::string line = reader.TakeWhole();
                 questionTotals[static_cast<std::size_t>(k - 1)] += ParseInteger(line);
-                row[static_cast<std::size_t>(AnswerSlot(q, k))] = line;
+                row[static_cast<std::size_t>(AnswerSlot(q, k))] = std::move(line);
             }
             display.RefreshQuestion(q, questionTotals);
-        } else if (Contains(line, "T]")) {
+        } else if (kinds.FreeText) {
             nextLine();
             std::string& answer = row[static_cast<std::size_t>(AnswerSlot(q, 1))];
             if (atLine) {
                 // The answer is taken whatever it holds and never read as a header.
-                answer = line;
+                answer = reader.TakeWhole();
                 nextLine();
             }
             display.AppendFreeTextAnswer(q, answer);
@@ -131,10 +154,15 @@ void TallyAnswerFile(std::string_view bytes, AnswerRow& row,
             // An unknown header would stop every later question at the same line.
             break;
         }
-        while (atLine && !IsSectionHeader(line)) {
-            nextLine();
+        while (q < kMaxQuestions && atLine && !atSectionHeader()) {
+            nextHeaderCandidate();
         }
     }
+}
+
+void TallyAnswerFile(std::string_view bytes, AnswerRow& row,
+                     std::array<ChoiceTotals, kMaxQuestions>& totals, TallyDisplay& display) {
+    TallyAnswerFile(questionnaire::SourceOfBytes(bytes), row, totals, display);
 }
 
 std::size_t RunTally(TallyTables& tables, TallyDisplay& display) {
@@ -155,9 +183,11 @@ std::size_t RunTally(TallyTables& tables, TallyDisplay& display) {
     for (std::size_t f = 0; f < count; ++f) {
         // Something put in place of the file since the listing (a FIFO, a link, a folder) is
         // no answer file, as it would not have been listed.
-        const auto bytes = questionnaire::platform::ReadPlainFile(names[f]);
-        if (bytes) {
-            TallyAnswerFile(*bytes, tables.AnswerTable[tallied++], totals, display);
+        questionnaire::platform::InputFile file(names[f]);
+        if (file.IsPlainFile()) {
+            TallyAnswerFile(
+                [&file](char* buffer, std::size_t size) { return file.Read(buffer, size); },
+                tables.AnswerTable[tallied++], totals, display);
         }
     }
     if (tallied != count) {

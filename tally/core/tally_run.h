@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "questionnaire/text_file.h"
 #include "tally_tables.h"
 
 namespace tally {
@@ -35,8 +36,11 @@ class TallyDisplay {
 // 32-bit integer. Throws NotAnIntegerError with the line otherwise (the empty line included).
 std::int32_t ParseInteger(std::string_view text);
 
-// Reads one answer file's bytes into its row of the answer table, adding its choice values to
-// totals (indexed [q - 1][k - 1]) and reporting to the display as it goes.
+// Reads one answer file into its row of the answer table, adding its choice values to totals
+// (indexed [q - 1][k - 1]) and reporting to the display as it goes. Holds no more of the file
+// than the lines its row keeps, and reads no further than the last section that counts.
+void TallyAnswerFile(const questionnaire::ByteSource& source, AnswerRow& row,
+                     std::array<ChoiceTotals, kMaxQuestions>& totals, TallyDisplay& display);
 void TallyAnswerFile(std::string_view bytes, AnswerRow& row,
                      std::array<ChoiceTotals, kMaxQuestions>& totals, TallyDisplay& display);
 

@@ -38,7 +38,7 @@ constexpr auto R = QuestionKind::SingleChoice;
 constexpr auto C = QuestionKind::MultipleChoice;
 constexpr auto T = QuestionKind::FreeText;
 
-using test_support::Cp932Text;
+using test_support::SjisText;
 using test_support::Find;
 
 // The send button, by what it does.
@@ -50,7 +50,7 @@ std::string AnswerFileBytes() {
 }
 
 std::string ThisComputersFile(std::string_view utf8LinesAfterName) {
-    return questionnaire::ComputerName() + "\r\n" + Cp932Text(utf8LinesAfterName);
+    return questionnaire::ComputerName() + "\r\n" + SjisText(utf8LinesAfterName);
 }
 
 QStringList RadioTexts(const QWidget& window, const QString& group) {
@@ -90,7 +90,7 @@ void Press(const QWidget& window) {
 class AnswerWindowTest : public ::testing::Test {
   protected:
     void WriteDefinition(std::string_view utf8) {
-        test_support::WriteBytes("data.txt", Cp932Text(utf8));
+        test_support::WriteBytes("data.txt", SjisText(utf8));
     }
 
     void WriteClassroomExample() {

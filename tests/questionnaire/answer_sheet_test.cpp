@@ -13,15 +13,8 @@ using questionnaire::AnswerSheet;
 using questionnaire::QuestionKind;
 using test_support::ReadBytes;
 using test_support::Sjis;
+using test_support::SjisLines;
 namespace fs = std::filesystem;
-
-std::string CrLfLines(std::initializer_list<const char*> utf8Lines) {
-    std::string bytes;
-    for (const char* line : utf8Lines) {
-        bytes += Sjis(line) + "\r\n";
-    }
-    return bytes;
-}
 
 AnswerSheet Pc07Sheet() {
     return {"PC-07",
@@ -33,7 +26,7 @@ AnswerSheet Pc07Sheet() {
 
 TEST(AnswerFile, FormatsTheSheetLineByLine) {
     EXPECT_EQ(questionnaire::FormatAnswerFile(Pc07Sheet()),
-              CrLfLines({"PC-07", "1年2組5番", "[Q1R]", "0", "1", "0", "[Q2C]", "1", "0", "0", "1",
+              SjisLines({"PC-07", "1年2組5番", "[Q1R]", "0", "1", "0", "[Q2C]", "1", "0", "0", "1",
                          "[Q3T]", "楽しみです。晴れるといいな。", "[END]"}));
 }
 
@@ -46,6 +39,20 @@ TEST(AnswerFile, EdgeShapes) {
                              {10, QuestionKind::MultipleChoice, {false}, ""}}};
     EXPECT_EQ(questionnaire::FormatAnswerFile(tenth),
               "pc\r\n[Q1R]\r\n[Q10T]\r\n[END]\r\n[Q10R]\r\n[Q10C]\r\n0\r\n[END]\r\n");
+}
+
+TEST(AnswerFile, NameAndFreeTextStayOneLineEach) {
+    // Line breaks typed into a multi-line field, or handed in by any caller: the file keeps its
+    // shape, the text's lines joined with nothing between them.
+    const AnswerSheet sheet{
+        "PC-07",
+        Sjis("1年\r\n2組\n5番\r"),
+        {{1, QuestionKind::FreeText, {}, Sjis("楽しみです。\r\n晴れるといいな。")},
+         {2, QuestionKind::FreeText, {}, "a\rb\n\nc"},
+         {3, QuestionKind::FreeText, {}, "\r\n"}}};
+    EXPECT_EQ(questionnaire::FormatAnswerFile(sheet),
+              SjisLines({"PC-07", "1年2組5番", "[Q1T]", "楽しみです。晴れるといいな。", "[Q2T]",
+                         "abc", "[Q3T]", "", "[END]"}));
 }
 
 TEST(AnswerFile, ComputerNameNeverActsAsAPath) {
@@ -71,12 +78,8 @@ TEST(AnswerFile, ReadOnlyAnswerFileIsRefusedAndKept) {
     test_support::TemporaryWorkingFolder folder;
     test_support::WriteBytes("PC-07.ans", "old");
     test_support::MakeReadOnly("PC-07.ans");
-    try {
-        questionnaire::WriteAnswerFile(Pc07Sheet());
-        FAIL() << "no error";
-    } catch (const questionnaire::IoError& error) {
-        EXPECT_EQ(error.SystemCode(), 5);
-    }
+    EXPECT_THAT([] { questionnaire::WriteAnswerFile(Pc07Sheet()); },
+                test_support::FailsWithSystemCode(5));
     EXPECT_EQ(ReadBytes("PC-07.ans"), "old");
 }
 
@@ -91,12 +94,8 @@ TEST(AnswerFile, FullDiskKeepsThePreviousFile) {
 
     AnswerSheet larger = Pc07Sheet();
     larger.RespondentName = std::string(100000, 'x');
-    try {
-        questionnaire::WriteAnswerFile(larger);
-        FAIL() << "no error";
-    } catch (const questionnaire::IoError& error) {
-        EXPECT_EQ(error.SystemCode(), 112);
-    }
+    EXPECT_THAT([&] { questionnaire::WriteAnswerFile(larger); },
+                test_support::FailsWithSystemCode(112));
     EXPECT_EQ(ReadBytes("PC-07.ans"), previous);
     fs::remove("filler");
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "questionnaire/errors.h"
+#include "questionnaire/platform/platform.h"
 #include "support/test_support.h"
 
 namespace {
@@ -11,18 +15,11 @@ using questionnaire::ParseQuestionnaireDefinition;
 using questionnaire::QuestionDefinition;
 using questionnaire::QuestionKind;
 using test_support::Sjis;
+using test_support::SjisTexts;
 
 constexpr auto R = QuestionKind::SingleChoice;
 constexpr auto C = QuestionKind::MultipleChoice;
 constexpr auto T = QuestionKind::FreeText;
-
-std::vector<std::string> SjisList(std::initializer_list<const char*> texts) {
-    std::vector<std::string> result;
-    for (const char* text : texts) {
-        result.push_back(Sjis(text));
-    }
-    return result;
-}
 
 TEST(QuestionnaireDefinition, ReadsTheWorkedExampleFromTheWorkingFolder) {
     test_support::TemporaryWorkingFolder folder;
@@ -35,23 +32,19 @@ TEST(QuestionnaireDefinition, ReadsTheWorkedExampleFromTheWorkingFolder) {
     EXPECT_EQ(definition.Description, Sjis("あてはまるものを選んでください。"));
     EXPECT_EQ(definition.NamePrompt, Sjis("出席番号と名前"));
     const std::vector<QuestionDefinition> expected = {
-        {R, Sjis("朝ごはんを毎日食べていますか。"), SjisList({"はい", "ときどき", "いいえ"})},
+        {R, Sjis("朝ごはんを毎日食べていますか。"), SjisTexts({"はい", "ときどき", "いいえ"})},
         {C, Sjis("好きな教科はどれですか。（いくつでも）"),
-         SjisList({"国語", "算数", "理科", "社会", "体育"})},
+         SjisTexts({"国語", "算数", "理科", "社会", "体育"})},
         {T, Sjis("学級への意見を書いてください。"), {}},
-        {R, Sjis("家で勉強する時間は？"), SjisList({"1時間より少ない", "1時間以上"})},
+        {R, Sjis("家で勉強する時間は？"), SjisTexts({"1時間より少ない", "1時間以上"})},
     };
     EXPECT_EQ(definition.Questions, expected);
 }
 
 TEST(QuestionnaireDefinition, MissingFileFailsWithFileNotFound) {
     test_support::TemporaryWorkingFolder folder;
-    try {
-        questionnaire::ReadQuestionnaireDefinition();
-        FAIL() << "no error";
-    } catch (const questionnaire::IoError& error) {
-        EXPECT_EQ(error.SystemCode(), 2);
-    }
+    EXPECT_THAT([] { questionnaire::ReadQuestionnaireDefinition(); },
+                test_support::FailsWithSystemCode(2));
 }
 
 struct ReadingCase {
@@ -116,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{
             "MoreThanHundredLines", Body(std::string(200, '\n') + "[T]late\n"), {{T, "late", {}}}},
         ReadingCase{"EmptyFile", "", {}}, ReadingCase{"ThreeLines", "t\nd\np\n", {}}),
-    [](const testing::TestParamInfo<ReadingCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ReadingCase>& caseInfo) { return caseInfo.param.name; });
 
 TEST(QuestionnaireDefinition, MissingHeaderLinesAreEmpty) {
     const auto definition = ParseQuestionnaireDefinition("only a title\n");
@@ -124,6 +117,183 @@ TEST(QuestionnaireDefinition, MissingHeaderLinesAreEmpty) {
     EXPECT_EQ(definition.Description, "");
     EXPECT_EQ(definition.NamePrompt, "");
     EXPECT_EQ(ParseQuestionnaireDefinition(""), questionnaire::QuestionnaireDefinition{});
+}
+
+// The worked example's definition, as every encoding of it must read.
+questionnaire::QuestionnaireDefinition WorkedExample() {
+    return ParseQuestionnaireDefinition(
+        test_support::ReadBytes(test_support::TestData("worked_example_data.txt")));
+}
+
+std::string WorkedExampleAsUtf8() {
+    return questionnaire::platform::Cp932ToUtf8(
+        test_support::ReadBytes(test_support::TestData("worked_example_data.txt")));
+}
+
+TEST(QuestionnaireDefinition, AFileSavedAsUtf8ReadsAsItsCodePage932Twin) {
+    const auto expected = WorkedExample();
+    ASSERT_EQ(expected.Questions.size(), 4u);
+    EXPECT_EQ(ParseQuestionnaireDefinition(WorkedExampleAsUtf8()), expected);
+    EXPECT_EQ(ParseQuestionnaireDefinition("\xEF\xBB\xBF" + WorkedExampleAsUtf8()), expected);
+
+    test_support::TemporaryWorkingFolder folder;
+    test_support::WriteBytes("data.txt", "\xEF\xBB\xBF" + WorkedExampleAsUtf8());
+    EXPECT_EQ(questionnaire::ReadQuestionnaireDefinition(), expected);
+}
+
+TEST(QuestionnaireDefinition, Utf8CharactersWithoutACodePage932FormBecomeQuestionMarks) {
+    const auto definition = ParseQuestionnaireDefinition(
+        "\xEF\xBB\xBFtitle\n"
+        "d\xE2\x99\xA1\n"                                    // d♡: ♡ has no CP932 form
+        "\xE5\x90\x8D\xE5\x89\x8D\n"                         // 名前
+        "[R]\xE2\x99\xA1 \xF0\x9F\x98\x80 \xE3\x81\x82\r\n"  // ♡ 😀 あ
+        "\xEF\xBD\xB1\xE2\x91\xA0\xE9\xAB\x99\n");           // ｱ①髙
+    EXPECT_EQ(definition.Title, "title");
+    EXPECT_EQ(definition.Description, "d?");
+    EXPECT_EQ(definition.NamePrompt, Sjis("名前"));
+    ASSERT_EQ(definition.Questions.size(), 1u);
+    EXPECT_EQ(definition.Questions[0].Text, "? ? " + Sjis("あ"));
+    EXPECT_EQ(definition.Questions[0].Choices, SjisTexts({"ｱ①髙"}));
+    // A byte-order mark alone makes a file UTF-8; the title loses it.
+    EXPECT_EQ(ParseQuestionnaireDefinition("\xEF\xBB\xBFt\nd\n").Title, "t");
+}
+
+// A file of four header-and-question lines all holding the same text.
+std::string FileOfOneText(const std::string& cp932) {
+    return cp932 + "\r\n" + cp932 + "\r\n" + cp932 + "\r\n[R]" + cp932 + "\r\n" + cp932 + "\r\n";
+}
+
+void ExpectReadAsCodePage932(const std::string& cp932) {
+    const auto definition = ParseQuestionnaireDefinition(FileOfOneText(cp932));
+    EXPECT_EQ(definition.Title, cp932);
+    ASSERT_EQ(definition.Questions.size(), 1u);
+    EXPECT_EQ(definition.Questions[0].Text, cp932);
+    EXPECT_EQ(definition.Questions[0].Choices, std::vector<std::string>{cp932});
+}
+
+TEST(QuestionnaireDefinition, CodePage932TextsAreNeverTakenForUtf8) {
+    for (const char* utf8 : {"クラスの生活アンケート", "漢字", "かな", "カナ", "①②③", "髙橋",
+                             "ｱﾝｹｰﾄ", "ﾃｽ", "ﾃｽﾄｰ", "ｶﾞｯｺｳ", "１年２組", "～", "表示", "ソ能予",
+                             "ー", "、。「」", "朝ごはんを毎日食べていますか。"}) {
+        SCOPED_TRACE(utf8);
+        ExpectReadAsCodePage932(Sjis(utf8));
+    }
+    for (const char* example :
+         {EXAMPLES_DIR "/classroom/data.txt", TEST_DATA_DIR "/worked_example_data.txt"}) {
+        SCOPED_TRACE(example);
+        const std::string bytes = test_support::ReadBytes(example);
+        const auto definition = ParseQuestionnaireDefinition(bytes);
+        EXPECT_EQ(definition.Title, questionnaire::SplitTextLines(bytes).front());
+    }
+}
+
+TEST(QuestionnaireDefinition, NoSingleCodePage932CharacterAndNoPairOfHalfWidthKanaIsUtf8) {
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead > 0x9F && lead < 0xE0) {
+            continue;
+        }
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail == 0x7F) {
+                continue;
+            }
+            const std::string character = {static_cast<char>(lead), static_cast<char>(trail)};
+            const auto definition = ParseQuestionnaireDefinition(FileOfOneText(character));
+            ASSERT_EQ(definition.Title, character) << lead << " " << trail;
+        }
+    }
+    for (int first = 0xA1; first <= 0xDF; ++first) {
+        for (int second = 0xA1; second <= 0xDF; ++second) {
+            const std::string kana = {static_cast<char>(first), static_cast<char>(second)};
+            ASSERT_EQ(ParseQuestionnaireDefinition(FileOfOneText(kana)).Title, kana)
+                << first << " " << second;
+        }
+    }
+}
+
+// A data.txt made on the fly: a header, then as many empty lines as asked, then ten questions,
+// then lines without end. Counts the bytes handed out; never holds the file.
+class GeneratedDefinition {
+  public:
+    explicit GeneratedDefinition(std::size_t emptyLines) : emptyLines_(emptyLines) {}
+
+    std::size_t Read(char* buffer, std::size_t size) {
+        std::size_t count = 0;
+        while (count < size) {
+            if (pending_.empty() && !NextPiece()) {
+                break;
+            }
+            const std::size_t n = std::min(size - count, pending_.size());
+            std::memcpy(buffer + count, pending_.data(), n);
+            pending_.remove_prefix(n);
+            count += n;
+        }
+        handedOut_ += count;
+        return count;
+    }
+    std::size_t HandedOut() const { return handedOut_; }
+    std::size_t QuestionBytes() const { return kQuestions.size(); }
+
+  private:
+    static constexpr std::string_view kHeader = "t\r\nd\r\np\r\n";
+    static constexpr std::string_view kQuestions =
+        "[R]1\r\na\r\n[C]2\r\nb\r\n[T]3\r\n[T]4\r\n[T]5\r\n[T]6\r\n[T]7\r\n[T]8\r\n[T]9\r\n"
+        "[C]10\r\nc\r\nd\r\n\r\n";
+    static constexpr std::string_view kAfter = "[T]never read\r\n";
+
+    bool NextPiece() {
+        if (stage_ == 0) {
+            pending_ = kHeader;
+            stage_ = 1;
+        } else if (stage_ == 1 && emptyLines_ > 0) {
+            static const std::string kEmptyLines = [] {
+                std::string lines;
+                for (int i = 0; i < 32768; ++i) {
+                    lines += "\r\n";
+                }
+                return lines;
+            }();
+            const std::size_t lines = std::min(emptyLines_, kEmptyLines.size() / 2);
+            pending_ = std::string_view(kEmptyLines).substr(0, 2 * lines);
+            emptyLines_ -= lines;
+        } else if (stage_ == 1) {
+            pending_ = kQuestions;
+            stage_ = 2;
+        } else {
+            pending_ = kAfter;  // without end: the reader must stop before
+        }
+        return true;
+    }
+
+    std::size_t emptyLines_;
+    int stage_ = 0;
+    std::string_view pending_;
+    std::size_t handedOut_ = 0;
+};
+
+TEST(QuestionnaireDefinition, ReadsNoFurtherThanTheTenthQuestionsChoiceList) {
+    GeneratedDefinition file(1000);
+    const auto definition = questionnaire::ReadQuestionnaireDefinition(
+        [&file](char* buffer, std::size_t size) { return file.Read(buffer, size); });
+    ASSERT_EQ(definition.Questions.size(), 10u);
+    EXPECT_EQ(definition.Questions[9].Choices, (std::vector<std::string>{"c", "d"}));
+    // At most one buffer past the line that ends the list.
+    EXPECT_LE(file.HandedOut(), 9 + 2000 + file.QuestionBytes() + 65536);
+}
+
+TEST(QuestionnaireDefinition, MemoryFollowsTheTextsKeptNotTheLinesPassedOver) {
+    // 100 MB of empty lines before the questions, as a careless save can make.
+    const auto growth = test_support::PeakMemoryGrowth([] {
+        GeneratedDefinition file(50'000'000);
+        const auto definition = questionnaire::ReadQuestionnaireDefinition(
+            [&file](char* buffer, std::size_t size) { return file.Read(buffer, size); });
+        if (definition.Questions.size() != 10) {
+            throw std::runtime_error("the questions were not read");
+        }
+    });
+    if (!growth) {
+        GTEST_SKIP() << test_support::kPeakMemoryNotMeasured;
+    }
+    EXPECT_LT(*growth, 16u << 20);
 }
 
 }  // namespace

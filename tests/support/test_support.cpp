@@ -2,6 +2,7 @@
 
 #ifndef _WIN32
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -23,23 +24,90 @@ std::string Sjis(std::string_view utf8) {
     return questionnaire::platform::Utf8ToCp932(utf8);
 }
 
-std::string Cp932Lines(std::initializer_list<std::string_view> utf8Lines) {
+std::string SjisLines(const std::vector<std::string>& utf8Lines, std::string_view lineEnd) {
     std::string bytes;
-    for (const std::string_view line : utf8Lines) {
-        bytes += Sjis(line) + "\r\n";
+    for (const std::string& line : utf8Lines) {
+        bytes += Sjis(line);
+        bytes += lineEnd;
     }
     return bytes;
 }
 
-std::string Cp932Text(std::string_view utf8) {
-    std::string bytes;
+std::string SjisText(std::string_view utf8) {
+    std::vector<std::string> lines;
     for (std::size_t start = 0; start < utf8.size();) {
         const std::size_t end = std::min(utf8.find('\n', start), utf8.size());
-        bytes += Sjis(utf8.substr(start, end - start)) + "\r\n";
+        lines.emplace_back(utf8.substr(start, end - start));
         start = end + 1;
     }
-    return bytes;
+    return SjisLines(lines);
 }
+
+std::vector<std::string> SjisTexts(const std::vector<std::string>& utf8Texts) {
+    std::vector<std::string> texts;
+    for (const std::string& text : utf8Texts) {
+        texts.push_back(Sjis(text));
+    }
+    return texts;
+}
+
+#if defined(_WIN32) || defined(__SANITIZE_ADDRESS__)
+std::optional<std::size_t> PeakMemoryGrowth(const std::function<void()>&) {
+    return std::nullopt;
+}
+#else
+namespace {
+
+// A figure of /proc/self/status in bytes, such as "VmRSS" or "VmHWM".
+std::size_t StatusBytes(std::string_view field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':') {
+            return std::stoul(line.substr(field.size() + 1)) * 1024;
+        }
+    }
+    throw std::runtime_error("no " + std::string(field) + " in /proc/self/status");
+}
+
+}  // namespace
+
+std::optional<std::size_t> PeakMemoryGrowth(const std::function<void()>& work) {
+    int result[2];
+    if (::pipe(result) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (child == 0) {
+        ::close(result[0]);
+        // The high-water mark starts again at what the child holds now.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const std::size_t before = StatusBytes("VmRSS");
+        try {
+            work();
+        } catch (...) {
+            ::_exit(2);
+        }
+        const std::size_t growth = StatusBytes("VmHWM") - std::min(before, StatusBytes("VmHWM"));
+        const bool written = ::write(result[1], &growth, sizeof growth) == sizeof growth;
+        ::_exit(written ? 0 : 3);
+    }
+    ::close(result[1]);
+    std::size_t growth = 0;
+    const bool read = ::read(result[0], &growth, sizeof growth) == sizeof growth;
+    ::close(result[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!read || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        ADD_FAILURE() << "the measured work failed (status " << status << ")";
+        return std::nullopt;
+    }
+    return growth;
+}
+#endif
 
 fs::path FilePath(std::string_view platformName) {
 #ifdef _WIN32

@@ -1,20 +1,52 @@
 // Helpers shared by the tests.
 #pragma once
 
+#include <gmock/gmock.h>
+
+#include <cstddef>
 #include <filesystem>
-#include <initializer_list>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "questionnaire/errors.h"
 
 namespace test_support {
 
 // CP932 bytes of a UTF-8 literal, so tests can write Japanese texts as they read.
 std::string Sjis(std::string_view utf8);
 
-// CP932 lines each ending in CR LF, as both programs write them: from lines, or from UTF-8
-// text whose lines end in "\n".
-std::string Cp932Lines(std::initializer_list<std::string_view> utf8Lines);
-std::string Cp932Text(std::string_view utf8);
+// The CP932 bytes of a text file: each UTF-8 line converted and followed by the line end.
+std::string SjisLines(const std::vector<std::string>& utf8Lines, std::string_view lineEnd = "\r\n");
+
+// SjisLines of a UTF-8 text whose lines end in "\n".
+std::string SjisText(std::string_view utf8);
+
+// Each UTF-8 text converted to CP932.
+std::vector<std::string> SjisTexts(const std::vector<std::string>& utf8Texts);
+
+// Matches a call that fails with IoError carrying the given system code (Windows numbering):
+// EXPECT_THAT([] { ... }, FailsWithSystemCode(2)).
+inline auto FailsWithSystemCode(int systemCode) {
+    return testing::Throws<questionnaire::IoError>(
+        testing::Property(&questionnaire::IoError::SystemCode, systemCode));
+}
+
+// Matches a call that fails with NotAnIntegerError quoting the given line.
+inline auto FailsAsNotAnInteger(const std::string& line) {
+    return testing::Throws<questionnaire::NotAnIntegerError>(
+        testing::Property(&questionnaire::NotAnIntegerError::Text, line));
+}
+
+// How far the peak memory of a process rises while work runs, in bytes. The work runs in a
+// child process, so the figure is its own; a work that throws or crashes fails the test.
+// Measured on POSIX without AddressSanitizer (whose shadow memory and quarantine are not the
+// program's); elsewhere nothing runs and the result is empty.
+std::optional<std::size_t> PeakMemoryGrowth(const std::function<void()>& work);
+inline constexpr const char* kPeakMemoryNotMeasured =
+    "peak memory is measured on POSIX without AddressSanitizer only";
 
 // The path of a file the platform layer names (CP932 on Windows, the file system's bytes on
 // POSIX), independent of the system's ANSI code page.

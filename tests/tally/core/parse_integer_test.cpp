@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "questionnaire/errors.h"
+#include "support/test_support.h"
 #include "tally/core/tally_run.h"
 
 namespace {
@@ -62,12 +63,8 @@ TEST(ParseInteger, RefusesEverythingElseQuotingTheWholeLine) {
         "99999999999999999999",
     };
     for (const char* text : cases) {
-        try {
-            ParseInteger(text);
-            ADD_FAILURE() << "accepted '" << text << "'";
-        } catch (const questionnaire::NotAnIntegerError& error) {
-            EXPECT_EQ(error.Text(), text);
-        }
+        EXPECT_THAT([&] { ParseInteger(text); }, test_support::FailsAsNotAnInteger(text))
+            << "'" << text << "'";
     }
 }
 

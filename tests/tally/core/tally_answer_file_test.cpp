@@ -19,13 +19,8 @@ using test_support::Sjis;
 
 using Totals = std::array<ChoiceTotals, tally::kMaxQuestions>;
 
-// The CP932 bytes of an answer file, each UTF-8 line followed by the line end.
 std::string AnswerFile(const std::vector<std::string>& utf8Lines, const char* lineEnd = "\r\n") {
-    std::string bytes;
-    for (const auto& line : utf8Lines) {
-        bytes += Sjis(line) + lineEnd;
-    }
-    return bytes;
+    return test_support::SjisLines(utf8Lines, lineEnd);
 }
 
 std::string Refresh(int q, ChoiceTotals totals) {
@@ -180,12 +175,8 @@ TEST(TallyAnswerFile, ANonIntegerStopsBeforeTheQuestionIsRefreshed) {
         AnswerRow row;
         const std::string bytes =
             AnswerFile({"PC", "n", "[Q1R]", "1", "[Q2C]", "1", "2", bad, "4", "[END]"});
-        try {
-            tally::TallyAnswerFile(bytes, row, totals, display);
-            ADD_FAILURE() << "no error";
-        } catch (const questionnaire::NotAnIntegerError& error) {
-            EXPECT_EQ(error.Text(), bad);
-        }
+        EXPECT_THAT([&] { tally::TallyAnswerFile(bytes, row, totals, display); },
+                    test_support::FailsAsNotAnInteger(bad));
         EXPECT_EQ(display.Calls, std::vector<std::string>{Refresh(1, {1, 0, 0, 0, 0})});
         EXPECT_EQ(totals[1], (ChoiceTotals{1, 2, 0, 0, 0}));
     }

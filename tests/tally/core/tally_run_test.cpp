@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -20,18 +22,12 @@ namespace {
 namespace fs = std::filesystem;
 using tally_test::RecordingDisplay;
 using tally_test::RunStart;
+using test_support::FailsWithSystemCode;
 using test_support::Sjis;
+using test_support::SjisLines;
 
-std::string CrLfLines(std::initializer_list<const char*> utf8Lines) {
-    std::string bytes;
-    for (const char* line : utf8Lines) {
-        bytes += Sjis(line) + "\r\n";
-    }
-    return bytes;
-}
-
-void WriteAnswerFile(const std::string& name, std::initializer_list<const char*> utf8Lines) {
-    test_support::WriteBytes(name, CrLfLines(utf8Lines));
+void WriteAnswerFile(const std::string& name, const std::vector<std::string>& utf8Lines) {
+    test_support::WriteBytes(name, SjisLines(utf8Lines));
 }
 
 std::string ResultFile() {
@@ -47,7 +43,7 @@ std::vector<std::string> Concat(std::vector<std::string> first,
 // The questionnaire of three questions the result file's columns are made from.
 tally::TallyTables SeasonTables() {
     tally::TallyTables tables;
-    tally::FillFromDefinition(tables, questionnaire::ParseQuestionnaireDefinition(CrLfLines({
+    tally::FillFromDefinition(tables, questionnaire::ParseQuestionnaireDefinition(SjisLines({
                                           "季節のアンケート",
                                           "答えてください",
                                           "名前",
@@ -63,7 +59,7 @@ tally::TallyTables SeasonTables() {
     return tables;
 }
 
-const std::string kHeadingRows = CrLfLines({
+const std::string kHeadingRows = SjisLines({
     "質問,,好きな季節は？,,,使う道具は？,,感想,",
     "コンピュータ名,氏名等,春,夏,秋,鉛筆,消しゴム,,",
 });
@@ -96,7 +92,7 @@ TEST(TallyRun, WorkedExample) {
     EXPECT_EQ(tally::RunTally(tables, display), 2u);
 
     EXPECT_EQ(display.Calls, kWorkedExampleCalls);
-    EXPECT_EQ(ResultFile(), kHeadingRows + CrLfLines({
+    EXPECT_EQ(ResultFile(), kHeadingRows + SjisLines({
                                                "PC01,1番,0,1,0,1,1,楽しかった,",
                                                "PC02,2番,1,0,0,0,1,また、やりたい,",
                                            }));
@@ -139,7 +135,7 @@ TEST(TallyRun, EveryRunStartsFromNothing) {
                                                   RecordingDisplay::Refresh(2, {0, 1, 0, 0, 0}),
                                                   RecordingDisplay::FreeText(3, "また、やりたい"),
                                               }));
-    EXPECT_EQ(ResultFile(), kHeadingRows + CrLfLines({
+    EXPECT_EQ(ResultFile(), kHeadingRows + SjisLines({
                                                "PC01,,,,,,,,",
                                                "PC02,2番,1,0,0,0,1,また、やりたい,",
                                            }));
@@ -185,12 +181,10 @@ TEST(TallyRun, ANonIntegerEndsTheRunAndKeepsTheOldResultFile) {
     // Read between PC01 and PC02; question 1 is counted, question 2 fails on its second value.
     WriteAnswerFile("pc01b.ans", {"PC01B", "", "[Q1R]", "1", "0", "0", "[Q2C]", "1", "abc"});
     RecordingDisplay display;
-    try {
-        tally::RunTally(tables, display);
-        FAIL() << "no error";
-    } catch (const questionnaire::NotAnIntegerError& error) {
-        EXPECT_EQ(questionnaire::ErrorText(error), Sjis("'abc' は整数ではありません"));
-    }
+    EXPECT_THAT([&] { tally::RunTally(tables, display); },
+                testing::Throws<questionnaire::NotAnIntegerError>(testing::ResultOf(
+                    [](const auto& error) { return questionnaire::ErrorText(error); },
+                    Sjis("'abc' は整数ではありません"))));
 
     EXPECT_EQ(display.Calls, Concat(RunStart(), {
                                                     "count 3",
@@ -208,12 +202,7 @@ TEST(TallyRun, AFileGoneAfterTheListingEndsTheRunWithFileNotFound) {
     tally::TallyTables tables = SeasonTables();
     RecordingDisplay display;
     display.OnCountShown = [] { fs::remove("PC02.ans"); };
-    try {
-        tally::RunTally(tables, display);
-        FAIL() << "no error";
-    } catch (const questionnaire::IoError& error) {
-        EXPECT_EQ(error.SystemCode(), 2);
-    }
+    EXPECT_THAT([&] { tally::RunTally(tables, display); }, FailsWithSystemCode(2));
     // PC01 was counted before the failure; no result file was written.
     EXPECT_EQ(display.Calls.back(), RecordingDisplay::FreeText(3, "楽しかった"));
     EXPECT_FALSE(fs::exists(test_support::FilePath(tally::ResultFileName())));
@@ -235,12 +224,7 @@ TEST(TallyRun, AReadOnlyResultFileIsRefusedAndKept) {
 
     fs::remove("PC02.ans");
     RecordingDisplay display;
-    try {
-        tally::RunTally(tables, display);
-        FAIL() << "no error";
-    } catch (const questionnaire::IoError& error) {
-        EXPECT_EQ(error.SystemCode(), 5);
-    }
+    EXPECT_THAT([&] { tally::RunTally(tables, display); }, FailsWithSystemCode(5));
     // The list view shows the new totals all the same.
     EXPECT_EQ(display.Calls.back(), RecordingDisplay::FreeText(3, "楽しかった"));
     EXPECT_EQ(ResultFile(), firstResult);
@@ -260,13 +244,46 @@ TEST(TallyRun, AFullDiskKeepsTheOldResultFile) {
     fs::remove("PC02.ans");
     disk.FillUp();
     RecordingDisplay display;
-    try {
-        tally::RunTally(tables, display);
-        FAIL() << "no error";
-    } catch (const questionnaire::IoError& error) {
-        EXPECT_EQ(error.SystemCode(), 112);
-    }
+    EXPECT_THAT([&] { tally::RunTally(tables, display); }, FailsWithSystemCode(112));
     EXPECT_EQ(ResultFile(), firstResult);
+}
+
+// Peak memory of a tally run over one answer file holding a line of the given size.
+std::size_t TallyMemoryGrowth(const std::string& before, std::size_t lineSize,
+                              const std::string& after) {
+    test_support::TemporaryWorkingFolder folder;
+    {
+        std::ofstream file("PC01.ans", std::ios::binary);
+        file << before;
+        const std::string block(1 << 20, 'x');
+        for (std::size_t written = 0; written < lineSize; written += block.size()) {
+            file.write(block.data(),
+                       static_cast<std::streamsize>(std::min(block.size(), lineSize - written)));
+        }
+        file << after;
+    }
+    const auto growth = test_support::PeakMemoryGrowth([] {
+        tally::TallyTables tables = SeasonTables();
+        tally_test::SilentDisplay display;
+        tally::RunTally(tables, display);
+    });
+    return growth.value_or(0);
+}
+
+TEST(TallyRun, MemoryFollowsWhatTheResultFileKeeps) {
+    if (!test_support::PeakMemoryGrowth([] {})) {
+        GTEST_SKIP() << test_support::kPeakMemoryNotMeasured;
+    }
+    constexpr std::size_t kLine = 48u << 20;
+    // Lines the row does not keep cost nothing, however long: a header, lines between
+    // sections, lines after the last one.
+    EXPECT_LT(TallyMemoryGrowth("PC01\r\n\r\n[Q1R]", kLine, "\r\n1\r\n"), 16u << 20);
+    EXPECT_LT(TallyMemoryGrowth("PC01\r\n\r\n[Q1R]\r\n1\r\n[END]\r\n", kLine, "\r\n"), 16u << 20);
+    // A line the result file keeps costs a small multiple of itself.
+    const std::size_t kept =
+        TallyMemoryGrowth("PC01\r\n\r\n[Q1R]\r\n1\r\n[Q2C]\r\n[Q3T]\r\n", kLine, "\r\n");
+    EXPECT_GT(kept, kLine);
+    EXPECT_LT(kept, 3 * kLine);
 }
 
 }  // namespace

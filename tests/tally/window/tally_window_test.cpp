@@ -34,7 +34,7 @@ QString U(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-using test_support::Cp932Lines;
+using test_support::SjisLines;
 
 // The buttons, by what they do.
 const QString kTallyButton = QStringLiteral("Button1");
@@ -45,7 +45,7 @@ const QString kNextButton = QStringLiteral("Button5");
 
 // Four questions: single choice with three choices, multiple choice with five, free text,
 // single choice with two.
-const std::string kFourQuestions = Cp932Lines({
+const std::string kFourQuestions = SjisLines({
     "クラスの生活アンケート",
     "あてはまるものを選んでください。",
     "出席番号と名前",
@@ -66,18 +66,18 @@ const std::string kFourQuestions = Cp932Lines({
 });
 
 const std::string kFirstAnswer =
-    Cp932Lines({"PC-01", "1番 青木", "[Q1R]", "1", "0", "0", "[Q2C]", "1", "0", "1", "0", "1",
+    SjisLines({"PC-01", "1番 青木", "[Q1R]", "1", "0", "0", "[Q2C]", "1", "0", "1", "0", "1",
                 "[Q3T]", "席がえをしたいです。", "[Q4R]", "0", "1", "[END]"});
 const std::string kSecondAnswer =
-    Cp932Lines({"PC-02", "2番 井上", "[Q1R]", "1", "0", "0", "[Q2C]", "0", "0", "1", "0", "0",
+    SjisLines({"PC-02", "2番 井上", "[Q1R]", "1", "0", "0", "[Q2C]", "0", "0", "1", "0", "0",
                 "[Q3T]", "", "[Q4R]", "0", "1", "[END]"});
 
 // A definition of the given number of single-choice questions with two choices each.
 std::string ChoiceQuestions(int count) {
-    std::string bytes = Cp932Lines({"題", "説明", ""});
+    std::string bytes = SjisLines({"題", "説明", ""});
     for (int question = 1; question <= count; ++question) {
         bytes +=
-            Sjis("[R]質問" + std::to_string(question)) + "\r\n" + Cp932Lines({"はい", "いいえ"});
+            Sjis("[R]質問" + std::to_string(question)) + "\r\n" + SjisLines({"はい", "いいえ"});
     }
     return bytes;
 }
@@ -273,7 +273,7 @@ TEST_F(TallyWindow, BarsGrowOneCellPerRespondentAndStopAtTheBoxEdge) {
     for (const auto& tallyCase : cases) {
         SCOPED_TRACE(tallyCase.total);
         test_support::WriteBytes("PC-01.ans",
-                                 Cp932Lines({"PC-01", "", "[Q1R]", tallyCase.total, "0", "0"}));
+                                 SjisLines({"PC-01", "", "[Q1R]", tallyCase.total, "0", "0"}));
         Click(kTallyButton);
         EXPECT_EQ(Text("Lbln11"), QString::fromUtf8(tallyCase.total) + U("人"));
         EXPECT_EQ(Get("Lblg11")->width(), tallyCase.listWidth);
@@ -373,7 +373,7 @@ TEST_F(TallyWindow, ArrowAndPageKeysStepOnlyInTheSingleQuestionView) {
 }
 
 TEST_F(TallyWindow, DefinitionWithoutQuestionsShowsAnEmptyFirstQuestion) {
-    const std::string definition = Cp932Lines({"題", "説明", ""});
+    const std::string definition = SjisLines({"題", "説明", ""});
     Open(&definition);
     for (int question = 1; question <= 10; ++question) {
         EXPECT_FALSE(Shown(QStringLiteral("GroupBox%1").arg(question))) << question;
@@ -412,7 +412,7 @@ TEST_F(TallyWindow, TallyInTheSingleQuestionViewRefreshesIt) {
     // Nobody chooses choice 1 any more: its count and bar go.
     std::filesystem::remove("PC-01.ans");
     test_support::WriteBytes("PC-02.ans",
-                             Cp932Lines({"PC-02", "", "[Q1R]", "0", "1", "0", "[END]"}));
+                             SjisLines({"PC-02", "", "[Q1R]", "0", "1", "0", "[END]"}));
     Click(kTallyButton);
     EXPECT_EQ(Text("Lbln111"), "");
     EXPECT_FALSE(Shown("Lblg111"));
@@ -428,7 +428,7 @@ TEST_F(TallyWindow, FailingTallyShowsTheErrorAndKeepsThePreviousResultFile) {
     const std::string resultFile = ResultFileName();
     const std::string previousResult = test_support::ReadBytes(resultFile);
 
-    test_support::WriteBytes("PC-02.ans", Cp932Lines({"PC-02", "", "[Q1R]", "abc"}));
+    test_support::WriteBytes("PC-02.ans", SjisLines({"PC-02", "", "[Q1R]", "abc"}));
     Click(kTallyButton);
     std::filesystem::remove("PC-02.ans");
     test_support::MakeReadOnly(resultFile);
@@ -566,7 +566,7 @@ TEST_F(TallyWindow, TaskBarEntryIsNamedAfterTheApplication) {
 TEST_F(TallyWindow, NothingOfTheRowsShowsBesideTheFreeTextList) {
     Open(&kFourQuestions);
     // A bar that reaches past the list's right edge (x 961 in GroupBox11).
-    test_support::WriteBytes("PC-01.ans", Cp932Lines({"PC-01", "", "[Q1R]", "0", "0", "0", "[Q2C]",
+    test_support::WriteBytes("PC-01.ans", SjisLines({"PC-01", "", "[Q1R]", "0", "0", "0", "[Q2C]",
                                                       "50", "0", "0", "0", "0"}));
     Click(kTallyButton);
     Click(kSwitchViewButton);
@@ -590,7 +590,7 @@ TEST_F(TallyWindow, LongAnswersWrapWithinTheSingleQuestionList) {
         longAnswer += "とても長い自由記述の答えです。";
     }
     test_support::WriteBytes(
-        "PC-01.ans", Cp932Lines({"PC-01", "", "[Q1R]", "1", "0", "0", "[Q2C]", "0", "0", "0", "0",
+        "PC-01.ans", SjisLines({"PC-01", "", "[Q1R]", "1", "0", "0", "[Q2C]", "0", "0", "0", "0",
                                  "0", "[Q3T]", longAnswer, "[END]"}));
     Click(kTallyButton);
     Click(kSwitchViewButton);
@@ -632,7 +632,7 @@ TEST_F(TallyWindow, HugeTextsAreShownCutAndTheFileKeepsThem) {
     Open(&kFourQuestions);
     const std::string huge(10 * 1000 * 1000, '7');
     const std::string longAnswer(100 * 1000, 'a');
-    test_support::WriteBytes("PC-01.ans", Cp932Lines({"PC-01", "", "[Q1R]", "1", "0", "0", "[Q2C]",
+    test_support::WriteBytes("PC-01.ans", SjisLines({"PC-01", "", "[Q1R]", "1", "0", "0", "[Q2C]",
                                                       "0", "0", "0", "0", "0", "[Q3T]"}) +
                                               longAnswer + "\r\n");
     Click(kTallyButton);
