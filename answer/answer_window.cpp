@@ -23,13 +23,6 @@ QString ApplicationTitle() {
     return QStringLiteral("回答用紙");
 }
 
-// A free-text answer is one line of the answer file: line breaks go, nothing replaces them.
-QString WithoutLineBreaks(QString text) {
-    text.remove(QLatin1Char('\r'));
-    text.remove(QLatin1Char('\n'));
-    return text;
-}
-
 std::vector<bool> SelectedFlags(const QWidget& radioGroup) {
     std::vector<bool> flags;
     for (const QRadioButton* button :
@@ -152,7 +145,8 @@ void TForm1::Button1Click() {
     window_common::RunGuarded(messages_, ApplicationTitle(), [this] {
         questionnaire::AnswerSheet sheet;
         sheet.ComputerName = questionnaire::ComputerName();
-        const QString name = WithoutLineBreaks(ui_.Ename->text());
+        // The answer file keeps the name and each free text to one line itself.
+        const QString name = ui_.Ename->text();
         QString typed = name;
         for (int question = 1; question <= questionnaire::kMaxQuestions; ++question) {
             const answer::QuestionBoxControls& box = ui_.Question(question);
@@ -165,8 +159,8 @@ void TForm1::Button1Click() {
                     sheet.Sections.push_back({question, kind, CheckedFlags(*box.CheckListBox), {}});
                     break;
                 case QuestionKind::FreeText: {
-                    const QString text = WithoutLineBreaks(
-                        box.Memo != nullptr ? box.Memo->toPlainText() : box.Edit->text());
+                    const QString text =
+                        box.Memo != nullptr ? box.Memo->toPlainText() : box.Edit->text();
                     typed += text;
                     sheet.Sections.push_back({question, kind, {}, ToCp932(text)});
                     break;
