@@ -12,7 +12,6 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTest>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -22,6 +21,7 @@
 #include "questionnaire/answer_sheet.h"
 #include "support/recording_message_boxes.h"
 #include "support/test_support.h"
+#include "support/widget_input.h"
 
 // Readable failure output for Qt texts.
 void PrintTo(const QString& text, std::ostream* out) {
@@ -96,11 +96,11 @@ QRadioButton* RadioButton(const QWidget& window, const QString& group, int index
 
 // A click on the button's circle, where a pupil clicks.
 void Choose(QRadioButton* button) {
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+    test_support::Click(button, QPoint(8, button->height() / 2));
 }
 
 void Press(const QWidget& window) {
-    QTest::mouseClick(Find<QPushButton>(window, "Button1"), Qt::LeftButton);
+    test_support::Click(Find<QPushButton>(window, "Button1"));
 }
 
 class AnswerWindowTest : public ::testing::Test {
@@ -135,7 +135,7 @@ class AnswerWindowTest : public ::testing::Test {
     TForm1& Open() {
         window_ = std::make_unique<TForm1>(messages);
         window_->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        EXPECT_TRUE(test_support::WaitForExposed(window_.get()));
         return *window_;
     }
 
@@ -284,7 +284,7 @@ TEST_F(AnswerWindowTest, TabRunsThroughTheBoxesWithTheButtonAfterTheFifth) {
     WriteTenQuestions();
     TForm1& window = Open();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(test_support::WaitForActive(&window));
 
     // Tab enters a radio group once, at one button; the arrow keys move within it.
     QStringList stops;
@@ -294,7 +294,7 @@ TEST_F(AnswerWindowTest, TabRunsThroughTheBoxesWithTheButtonAfterTheFifth) {
         const auto* button = qobject_cast<const QRadioButton*>(focus);
         stops << (button != nullptr ? button->parentWidget()->objectName() + ":" + button->text()
                                     : focus->objectName());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        test_support::KeyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
 
     EXPECT_EQ(stops, QStringList({"RadioGroup1:あ", "CheckListBox2", "Memo3", "Memo4",
@@ -318,7 +318,7 @@ TEST_F(AnswerWindowTest, SendWritesTheAnswersOfEveryKind) {
     list->item(3)->setCheckState(Qt::Checked);
     auto* memo = Find<QPlainTextEdit>(window, "Memo3");
     memo->insertPlainText("楽しみです。");
-    QTest::keyClick(memo, Qt::Key_Return);
+    test_support::KeyClick(memo, Qt::Key_Return);
     memo->insertPlainText("晴れるといいな。");
     ASSERT_EQ(memo->blockCount(), 2);
     Press(window);
