@@ -3,8 +3,8 @@
 // part of every Qt the window tests run on (the static Qt of the Windows build has none).
 #pragma once
 
-#include <Qt>
 #include <QPoint>
+#include <Qt>
 
 class QWidget;
 
