@@ -100,6 +100,9 @@ QListWidget* MakeList(const QString& name, const QRect& place, int itemHeight, Q
     list->setGeometry(place);
     list->setUniformItemSizes(true);
     list->setItemDelegate(new FixedHeightItems(itemHeight, list));
+    // The rows of its question lie beneath it; a style that leaves part of the frame
+    // unpainted (the Windows one does) would let their captions show through at the edge.
+    list->setAutoFillBackground(true);
     return list;
 }
 
