@@ -4,6 +4,7 @@
 
 #include "answer_window.h"
 #include "window_common/message_boxes.h"
+#include "window_common/program_icon.h"
 
 void NameAnswerApplication() {
     QApplication::setApplicationName(QStringLiteral("Dovrel"));
@@ -14,6 +15,7 @@ void NameAnswerApplication() {
 int RunAnswerProgram(int argc, char** argv, const std::function<int(QWidget&)>& runWindow) {
     QApplication application(argc, argv);
     NameAnswerApplication();
+    QApplication::setWindowIcon(window_common::ProgramIcon(QStringLiteral("dovrel")));
 
     // An error while the window is being filled comes before the window is shown,
     // so that box has no owner; later boxes are modal over the window.

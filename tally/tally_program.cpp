@@ -4,6 +4,7 @@
 
 #include "tally/window/tally_window.h"
 #include "window_common/message_boxes.h"
+#include "window_common/program_icon.h"
 
 void NameTallyApplication() {
     QApplication::setApplicationName(QStringLiteral("Sumvik"));
@@ -14,6 +15,7 @@ void NameTallyApplication() {
 int RunTallyProgram(int argc, char** argv, const std::function<int(QWidget&)>& runWindow) {
     QApplication application(argc, argv);
     NameTallyApplication();
+    QApplication::setWindowIcon(window_common::ProgramIcon(QStringLiteral("sumvik")));
 
     window_common::QtMessageBoxes messages;
     tally::TForm1 window(messages);

@@ -94,10 +94,22 @@ QSize FixedHeightItemDelegate::sizeHint(const QStyleOptionViewItem& option,
     return {QStyledItemDelegate::sizeHint(option, index).width(), itemHeight_};
 }
 
-QListWidget* MakeList(QWidget* parent, const QString& name, const QRect& place, int itemHeight) {
+namespace {
+
+QListWidget* NewList(QWidget* parent, const QString& name, const QRect& place) {
     auto* list = new QListWidget(parent);
     list->setObjectName(name);
     list->setGeometry(place);
+    // Controls may lie beneath a list (the rows of its question); a style that leaves part
+    // of the frame unpainted (the Windows one does) would let them show through at the edge.
+    list->setAutoFillBackground(true);
+    return list;
+}
+
+}  // namespace
+
+QListWidget* MakeList(QWidget* parent, const QString& name, const QRect& place, int itemHeight) {
+    auto* list = NewList(parent, name, place);
     list->setUniformItemSizes(true);
     list->setItemDelegate(new FixedHeightItemDelegate(itemHeight, list));
     return list;
@@ -231,9 +243,7 @@ class WrappingItemDelegate : public FixedHeightItemDelegate {
 
 QListWidget* MakeCheckList(QWidget* parent, const QString& name, const QRect& place,
                            int itemHeight) {
-    auto* list = new QListWidget(parent);
-    list->setObjectName(name);
-    list->setGeometry(place);
+    auto* list = NewList(parent, name, place);
     list->setUniformItemSizes(true);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setItemDelegate(new CheckListItemDelegate(itemHeight, list));
@@ -242,9 +252,7 @@ QListWidget* MakeCheckList(QWidget* parent, const QString& name, const QRect& pl
 
 QListWidget* MakeWrappingList(QWidget* parent, const QString& name, const QRect& place,
                               int lineHeight) {
-    auto* list = new QListWidget(parent);
-    list->setObjectName(name);
-    list->setGeometry(place);
+    auto* list = NewList(parent, name, place);
     list->setWordWrap(true);
     list->setResizeMode(QListView::Adjust);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

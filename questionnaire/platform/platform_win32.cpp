@@ -83,10 +83,14 @@ std::string FromWide(std::wstring_view wideText, UINT codePage) {
     }
     const bool utf8 = codePage == CP_UTF8;
     const char* defaultChar = utf8 ? nullptr : "?";
-    const int length = ::WideCharToMultiByte(
-        codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, defaultChar, nullptr);
+    // Without this flag Windows writes a look-alike ("e" for "é") where code page 932 has no
+    // such character; the texts must show "?" there, as on every system.
+    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const int length =
+        ::WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), nullptr,
+                              0, defaultChar, nullptr);
     std::string text(static_cast<std::size_t>(length), '\0');
-    ::WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), text.data(),
+    ::WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), text.data(),
                           length, defaultChar, nullptr);
     return text;
 }

@@ -14,7 +14,6 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTest>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -24,6 +23,7 @@
 #include "questionnaire/answer_sheet.h"
 #include "support/recording_message_boxes.h"
 #include "support/test_support.h"
+#include "support/widget_input.h"
 #include "support/window_test_support.h"
 
 namespace {
@@ -80,11 +80,11 @@ QRadioButton* RadioButton(const QWidget& window, const QString& group, int index
 
 // A click on the button's circle, where a pupil clicks.
 void Choose(QRadioButton* button) {
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+    test_support::Click(button, QPoint(8, button->height() / 2));
 }
 
 void Press(const QWidget& window) {
-    QTest::mouseClick(Find<QPushButton>(window, kSendButton), Qt::LeftButton);
+    test_support::Click(Find<QPushButton>(window, kSendButton));
 }
 
 class AnswerWindowTest : public ::testing::Test {
@@ -119,7 +119,7 @@ class AnswerWindowTest : public ::testing::Test {
     TForm1& Open() {
         window_ = std::make_unique<TForm1>(messages);
         window_->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        EXPECT_TRUE(test_support::WaitForExposed(window_.get()));
         return *window_;
     }
 
@@ -286,7 +286,7 @@ TEST_F(AnswerWindowTest, TabRunsThroughTheBoxesWithTheButtonAfterTheFifth) {
     WriteTenQuestions();
     TForm1& window = Open();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(test_support::WaitForActive(&window));
 
     // Tab enters a radio group once, at one button; the arrow keys move within it.
     QStringList stops;
@@ -296,7 +296,7 @@ TEST_F(AnswerWindowTest, TabRunsThroughTheBoxesWithTheButtonAfterTheFifth) {
         const auto* button = qobject_cast<const QRadioButton*>(focus);
         stops << (button != nullptr ? button->parentWidget()->objectName() + ":" + button->text()
                                     : focus->objectName());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        test_support::KeyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
 
     EXPECT_EQ(stops, QStringList({"RadioGroup1:あ", "CheckListBox2", "Memo3", "Memo4",
@@ -321,7 +321,7 @@ TEST_F(AnswerWindowTest, SendWritesTheAnswersOfEveryKind) {
     list->item(3)->setCheckState(Qt::Checked);
     auto* memo = Find<QPlainTextEdit>(window, "Memo3");
     memo->insertPlainText("楽しみです。");
-    QTest::keyClick(memo, Qt::Key_Return);
+    test_support::KeyClick(memo, Qt::Key_Return);
     memo->insertPlainText("晴れるといいな。");
     ASSERT_EQ(memo->blockCount(), 2);
     Press(window);
@@ -452,7 +452,7 @@ TEST_F(AnswerWindowTest, ClickingAChoiceWordTicksItAndNothingLooksChosenUnticked
     auto* list = Find<QListWidget>(window, "CheckListBox2");
     const auto clickOnWord = [list](int row) {
         const QRect item = list->visualItemRect(list->item(row));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(60, item.center().y()));
+        test_support::Click(list->viewport(), QPoint(60, item.center().y()));
     };
 
     clickOnWord(3);
@@ -472,7 +472,7 @@ TEST_F(AnswerWindowTest, ClickingAChoiceWordTicksItAndNothingLooksChosenUnticked
     // Space ticks the current item.
     list->setFocus();
     list->setCurrentRow(0);
-    QTest::keyClick(list, Qt::Key_Space);
+    test_support::KeyClick(list, Qt::Key_Space);
     EXPECT_EQ(ListTexts(window, "CheckListBox2"),
               QStringList({"国語*", "算数", "理科", "社会*", "体育"}));
     Press(window);

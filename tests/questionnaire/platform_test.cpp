@@ -133,6 +133,8 @@ TEST(Platform, Cp932RoundTripAndUnconvertibleCharacters) {
     EXPECT_EQ(platform::Utf8ToCp932("a\xF0\x9F\x98\x80"
                                     "b"),
               "a?b");
+    // Not a look-alike either: Windows would write "e" for "é" and "A" for "Å" if it may.
+    EXPECT_EQ(platform::Utf8ToCp932("\u00e9\u00c5\u0153"), "???");
     // Bytes that are no CP932 character are shown as the system decodes them, never dropped
     // with the rest of the text.
     for (const std::string_view invalid : {"a\x80"

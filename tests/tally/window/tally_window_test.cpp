@@ -11,6 +11,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -82,8 +83,10 @@ std::string ChoiceQuestions(int count) {
     return bytes;
 }
 
-std::string ResultFileName() {
-    return questionnaire::platform::FileNameFromText(Sjis("集計結果.csv"));
+// The result file as the test's own file calls take it: made from UTF-8, so that it is the
+// same file whatever code page a Windows system gives narrow names.
+std::filesystem::path ResultFilePath() {
+    return std::filesystem::path(std::u8string(u8"集計結果.csv"));
 }
 
 class TallyWindow : public testing::Test {
@@ -182,6 +185,43 @@ TEST_F(TallyWindow, StartUpShowsEachDefinedQuestionWithItsChoices) {
     EXPECT_TRUE(messages_.Shown.empty());
 }
 
+// A style that paints no frames yet keeps room for a wide one, as the Windows style leaves
+// part of a list's frame to the widget.
+class UnpaintedFrames : public QProxyStyle {
+  public:
+    static constexpr int kFrameWidth = 3;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        return metric == PM_DefaultFrameWidth ? kFrameWidth
+                                              : QProxyStyle::pixelMetric(metric, option, widget);
+    }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element != PE_Frame) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+        }
+    }
+};
+
+TEST_F(TallyWindow, FreeTextListHidesTheRowsBeneathItWhateverTheStyleLeavesUnpainted) {
+    Open(&kFourQuestions);
+    UnpaintedFrames style;
+    auto* list = Get<QListWidget>("ListBox3");
+    list->setStyle(&style);
+    ASSERT_TRUE(Shown("Lbl31")) << "the rows lie under the list";
+
+    const QImage box = Get("GroupBox3")->grab().toImage();
+    int darkPixels = 0;
+    for (int x = list->x(); x < list->x() + UnpaintedFrames::kFrameWidth; ++x) {
+        for (int y = list->y(); y < list->y() + list->height(); ++y) {
+            darkPixels += qGray(box.pixel(x, y)) < 160 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(darkPixels, 0) << "the choice labels under the list show through its frame";
+    list->setStyle(nullptr);
+}
+
 TEST_F(TallyWindow, QuestionsNineAndTenHaveAFifthRowReachedByScrolling) {
     const std::string definition = ChoiceQuestions(10);
     Open(&definition);
@@ -252,7 +292,7 @@ TEST_F(TallyWindow, TallyShowsCountsBarsAnswersAndTheFileCount) {
     // From the first tally on every choice label is 80 pixels wide, cut off beyond.
     EXPECT_EQ(Get("Lbl11")->width(), 80);
     EXPECT_EQ(Get("Lbl41")->width(), 80);
-    EXPECT_TRUE(std::filesystem::exists(ResultFileName()));
+    EXPECT_TRUE(std::filesystem::exists(ResultFilePath()));
 
     // A second run over the same folder shows the same.
     Click(kTallyButton);
@@ -425,7 +465,7 @@ TEST_F(TallyWindow, FailingTallyShowsTheErrorAndKeepsThePreviousResultFile) {
     Open(&kFourQuestions);
     test_support::WriteBytes("PC-01.ans", kFirstAnswer);
     Click(kTallyButton);
-    const std::string resultFile = ResultFileName();
+    const std::filesystem::path resultFile = ResultFilePath();
     const std::string previousResult = test_support::ReadBytes(resultFile);
 
     test_support::WriteBytes("PC-02.ans", SjisLines({"PC-02", "", "[Q1R]", "abc"}));
@@ -455,14 +495,14 @@ TEST_F(TallyWindow, FullDiskIsReportedAndThePreviousResultFileKept) {
     Open(&kFourQuestions);
     test_support::WriteBytes("PC-01.ans", kFirstAnswer);
     Click(kTallyButton);
-    const std::string previousResult = test_support::ReadBytes(ResultFileName());
+    const std::string previousResult = test_support::ReadBytes(ResultFilePath());
     disk.FillUp();
 
     Click(kTallyButton);
 
     ASSERT_EQ(messages_.Shown.size(), 1u);
     EXPECT_EQ(messages_.Shown[0].Text, U("I/O エラー (112)"));
-    EXPECT_EQ(test_support::ReadBytes(ResultFileName()), previousResult);
+    EXPECT_EQ(test_support::ReadBytes(ResultFilePath()), previousResult);
 }
 
 TEST_F(TallyWindow, DeletingAsksFirstAndKeepsEverythingButTheAnswerFiles) {
@@ -470,7 +510,7 @@ TEST_F(TallyWindow, DeletingAsksFirstAndKeepsEverythingButTheAnswerFiles) {
     test_support::WriteBytes("PC-01.ans", kFirstAnswer);
     test_support::WriteBytes("PC-02.ans", kSecondAnswer);
     Click(kTallyButton);
-    const std::string resultFile = ResultFileName();
+    const std::filesystem::path resultFile = ResultFilePath();
 
     messages_.NextConfirmation = false;
     Click(kDeleteButton);
@@ -638,7 +678,7 @@ TEST_F(TallyWindow, HugeTextsAreShownCutAndTheFileKeepsThem) {
     Click(kTallyButton);
     ASSERT_EQ(Items("ListBox3").size(), 1u);
     EXPECT_EQ(Items("ListBox3")[0], QString(2000, 'a') + QChar(0x2026));
-    EXPECT_NE(test_support::ReadBytes(ResultFileName()).find(longAnswer), std::string::npos);
+    EXPECT_NE(test_support::ReadBytes(ResultFilePath()).find(longAnswer), std::string::npos);
 
     test_support::WriteBytes("PC-02.ans", "PC-02\r\n\r\n[Q1R]\r\nx" + huge + "\r\n");
     Click(kTallyButton);

@@ -1,0 +1,61 @@
+# questionnaire_program(<target> <icon> <description>)
+#
+# What makes an executable one of the two programs beyond its code:
+# - its icon, drawn once as packaging/icons/<icon>.svg: PNGs made from it at build time with
+#   rsvg-convert go into a Qt resource (":/icons/<icon>-<size>.png", the window icon);
+# - on Windows an .ico made with icotool and a version resource whose file description is
+#   <description>, and, with a static Qt, the Windows platform plugin linked in;
+# - on Linux its install rules: the program, the icon in every size and the desktop entry
+#   packaging/linux/questionnaire-<icon>.desktop.
+set(QUESTIONNAIRE_ICON_SIZES 16 24 32 48 64 128 256)
+
+function(questionnaire_program target icon description)
+  find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+  set(svg ${PROJECT_SOURCE_DIR}/packaging/icons/${icon}.svg)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/icons)
+  set(pngs)
+  foreach(size IN LISTS QUESTIONNAIRE_ICON_SIZES)
+    set(png ${out}/${icon}-${size}.png)
+    add_custom_command(OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
+      COMMAND ${RSVG_CONVERT} --width=${size} --height=${size} --output=${png} ${svg}
+      DEPENDS ${svg} VERBATIM)
+    list(APPEND pngs ${png})
+  endforeach()
+  qt_add_resources(${target} "${target}_icons" PREFIX /icons BASE ${out} FILES ${pngs})
+
+  if(WIN32)
+    find_program(ICOTOOL icotool REQUIRED)
+    set(ico ${out}/${icon}.ico)
+    # Lists and title bars take 16 to 48 pixels; 256 goes in as PNG for the large views.
+    add_custom_command(OUTPUT ${ico}
+      COMMAND ${ICOTOOL} --create --output=${ico} ${out}/${icon}-16.png ${out}/${icon}-24.png
+              ${out}/${icon}-32.png ${out}/${icon}-48.png --raw=${out}/${icon}-256.png
+      DEPENDS ${pngs} VERBATIM)
+    set(QUESTIONNAIRE_RC_ICON ${ico})
+    set(QUESTIONNAIRE_RC_NAME ${target})
+    set(QUESTIONNAIRE_RC_DESCRIPTION ${description})
+    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/program.rc.in ${rc} @ONLY)
+    set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${ico})
+    target_sources(${target} PRIVATE ${rc})
+    if(QUESTIONNAIRE_STATIC_QT)
+      # One self-contained file: the Windows platform plugin and the native style inside.
+      qt_import_plugins(${target}
+        INCLUDE_BY_TYPE platforms Qt6::QWindowsIntegrationPlugin
+        INCLUDE_BY_TYPE styles Qt6::QWindowsVistaStylePlugin)
+    endif()
+  else()
+    include(GNUInstallDirs)
+    install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    foreach(size IN LISTS QUESTIONNAIRE_ICON_SIZES)
+      install(FILES ${out}/${icon}-${size}.png
+              DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+              RENAME questionnaire-${icon}.png)
+    endforeach()
+    install(FILES ${svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+            RENAME questionnaire-${icon}.svg)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/linux/questionnaire-${icon}.desktop
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  endif()
+endfunction()
