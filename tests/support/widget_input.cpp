@@ -12,7 +12,8 @@ namespace test_support {
 
 namespace {
 
-constexpr int kBoundMilliseconds = 5000;
+// A bound, not a wait: a window comes on screen long before it, however busy the machine.
+constexpr int kBoundMilliseconds = 60'000;
 
 void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
     QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
