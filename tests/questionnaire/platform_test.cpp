@@ -392,13 +392,16 @@ TEST(Platform, AFifoInPlaceOfAFileIsNoPlainFileAndNeverBlocks) {
 }
 #endif
 
-TEST(Platform, FileNamesFromTexts) {
-#ifdef _WIN32
-    // The programs use the ANSI calls: names stay in the system's code page.
-    EXPECT_EQ(platform::FileNameFromText(Sjis("集計結果.csv")), Sjis("集計結果.csv"));
-#else
-    EXPECT_EQ(platform::FileNameFromText(Sjis("集計結果.csv")), "集計結果.csv");
-#endif
+TEST(Platform, AFileNamedFromATextHasThatNameOnDisk) {
+    test_support::TemporaryWorkingFolder folder;
+    const std::string name = platform::FileNameFromText(Sjis("集計結果.csv"));
+    platform::ReplaceFileAtomically(name, "x");
+    // Whatever code page the system gives narrow names, the file is 集計結果.csv, and the
+    // listing gives the same name back.
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(u8"集計結果.csv")));
+    const auto entries = platform::ListWorkingFolder();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Name, name);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -585,13 +587,20 @@ TEST_F(TallyWindow, BoxesAreExactlyWhiteAndTheFixedPitchFontsInstalled) {
     Click(kSwitchViewButton);
     EXPECT_EQ(test_support::PixelAt(*Get("GroupBox11"), QPoint(600, 560)), QColor(Qt::white));
 
-    // Only faces this system has, so Qt need not search for a substitute of each.
+    // Only faces this system has, so Qt need not search for a substitute of each; a system
+    // with none of them gets the whole list, for Qt's own substitution.
     const QStringList installed = QFontDatabase::families();
     for (const char* label : {"Lbl11", "Lbl110", "Label1"}) {
-        for (const QString& family : Get(label)->font().families()) {
-            EXPECT_TRUE(installed.contains(family, Qt::CaseInsensitive))
-                << label << " " << family.toStdString();
-        }
+        const QStringList families = Get(label)->font().families();
+        const auto found = std::count_if(families.begin(), families.end(), [&](const QString& f) {
+            return installed.contains(f, Qt::CaseInsensitive);
+        });
+        EXPECT_TRUE(found == 0 || found == families.size())
+            << label << ": " << families.join(", ").toStdString();
+#ifndef _WIN32
+        // The Japanese Gothic faces are a dependency of the programs here.
+        EXPECT_GT(found, 0) << label;
+#endif
     }
 }
 
