@@ -1,5 +1,5 @@
 // Dovrel's own start-up up to its first shown window, then it quits.
-#include "answer_program.h"
+#include "answer/answer_program.h"
 #include "startup_probe.h"
 
 int main(int argc, char* argv[]) {

@@ -10,6 +10,8 @@
 set(QUESTIONNAIRE_ICON_SIZES 16 24 32 48 64 128 256)
 
 function(questionnaire_program target icon description)
+  # A window program: on Windows no console opens beside it.
+  set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
   find_program(RSVG_CONVERT rsvg-convert REQUIRED)
   set(svg ${PROJECT_SOURCE_DIR}/packaging/icons/${icon}.svg)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/icons)

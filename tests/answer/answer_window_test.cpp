@@ -1,6 +1,6 @@
-#include "answer_window.h"
+#include "answer/answer_window.h"
 
-#include "answer_program.h"
+#include "answer/answer_program.h"
 
 #include <gtest/gtest.h>
 
