@@ -12,6 +12,11 @@ constexpr bool IsCp932LeadByte(unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
+// The second byte of a double-byte character.
+constexpr bool IsCp932TrailByte(unsigned char byte) {
+    return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
+}
+
 // The longest start of a text of at most maxBytes that does not split a character.
 constexpr std::string_view Cp932Prefix(std::string_view text, std::size_t maxBytes) {
     std::size_t end = 0;

@@ -178,6 +178,7 @@ QuestionnaireDefinition ParseQuestionnaireDefinition(std::string_view bytes) {
 
 QuestionnaireDefinition ReadQuestionnaireDefinition() {
     platform::InputFile file{std::string(kDefinitionFileName)};
+    file.RequirePlainFile();
     return ReadQuestionnaireDefinition(
         [&file](char* buffer, std::size_t size) { return file.Read(buffer, size); });
 }

@@ -33,6 +33,9 @@ class InputFile {
     InputFile& operator=(const InputFile&) = delete;
 
     bool IsPlainFile() const { return handle_ != kNoFile; }
+    // For a file that must be there: anything but a plain file is "access denied", as a
+    // folder of that name is on Windows. Throws IoError.
+    void RequirePlainFile() const;
 
     // Reads up to size bytes into buffer and says how many; 0 at the end. Throws IoError.
     std::size_t Read(char* buffer, std::size_t size);

@@ -67,11 +67,15 @@ std::string ComputerName() {
     return std::string(Cp932Prefix(name, sys::kComputerNameMaxBytes));
 }
 
-std::optional<std::string> ReadPlainFile(const std::string& fileName) {
-    InputFile file(fileName);
-    if (!file.IsPlainFile()) {
-        return std::nullopt;
+void InputFile::RequirePlainFile() const {
+    if (!IsPlainFile()) {
+        throw IoError(system_error_code::AccessDenied);
     }
+}
+
+namespace {
+
+std::string ReadToTheEnd(InputFile& file) {
     std::string content;
     char buffer[65536];
     while (const std::size_t count = file.Read(buffer, sizeof buffer)) {
@@ -80,13 +84,20 @@ std::optional<std::string> ReadPlainFile(const std::string& fileName) {
     return content;
 }
 
-std::string ReadWholeFile(const std::string& fileName) {
-    auto content = ReadPlainFile(fileName);
-    if (!content) {
-        // What a folder of that name gives on Windows.
-        throw IoError(system_error_code::AccessDenied);
+}  // namespace
+
+std::optional<std::string> ReadPlainFile(const std::string& fileName) {
+    InputFile file(fileName);
+    if (!file.IsPlainFile()) {
+        return std::nullopt;
     }
-    return std::move(*content);
+    return ReadToTheEnd(file);
+}
+
+std::string ReadWholeFile(const std::string& fileName) {
+    InputFile file(fileName);
+    file.RequirePlainFile();
+    return ReadToTheEnd(file);
 }
 
 void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes) {

@@ -20,15 +20,11 @@ constexpr std::string_view kQuestionHeading = "\x8e\xbf\x96\xe2,,";  // 質問,,
 constexpr std::string_view kChoiceHeading =  // コンピュータ名,氏名等,
     "\x83\x52\x83\x93\x83\x73\x83\x85\x81\x5b\x83\x5e\x96\xbc,\x8e\x81\x96\xbc\x93\x99,";
 
-// A double-byte character's trail byte.
-constexpr bool IsCp932TrailByte(unsigned char byte) {
-    return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
-}
-
 // Whether a lead byte at i has no trail byte after it.
 bool IsLoneLeadByte(std::string_view text, std::size_t i) {
     return questionnaire::IsCp932LeadByte(static_cast<unsigned char>(text[i])) &&
-           (i + 1 == text.size() || !IsCp932TrailByte(static_cast<unsigned char>(text[i + 1])));
+           (i + 1 == text.size() ||
+            !questionnaire::IsCp932TrailByte(static_cast<unsigned char>(text[i + 1])));
 }
 
 // The cell's bytes with every lead byte that has no trail byte after it turned into "?";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "questionnaire/errors.h"
 #include "questionnaire/platform/platform.h"
@@ -110,6 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
             "MoreThanHundredLines", Body(std::string(200, '\n') + "[T]late\n"), {{T, "late", {}}}},
         ReadingCase{"EmptyFile", "", {}}, ReadingCase{"ThreeLines", "t\nd\np\n", {}}),
     [](const testing::TestParamInfo<ReadingCase>& caseInfo) { return caseInfo.param.name; });
+
+TEST(QuestionnaireDefinition, AFolderNamedDataTxtIsRefusedAsOnWindows) {
+    test_support::TemporaryWorkingFolder folder;
+    std::filesystem::create_directory("data.txt");
+    EXPECT_THAT([] { questionnaire::ReadQuestionnaireDefinition(); },
+                test_support::FailsWithSystemCode(5));
+}
 
 TEST(QuestionnaireDefinition, MissingHeaderLinesAreEmpty) {
     const auto definition = ParseQuestionnaireDefinition("only a title\n");
