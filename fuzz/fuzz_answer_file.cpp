@@ -57,9 +57,9 @@ bool Contains(const std::string& line, std::string_view part) {
     return line.find(part) != std::string::npos;
 }
 
-// The reading of one answer file, step by step as the rules tell it, over all its lines.
+// The reading of one answer file, step by step as the rules tell it, over its first 201 lines.
 Outcome Model(std::string_view bytes) {
-    const std::vector<std::string> lines = model::Lines(bytes);
+    const std::vector<std::string> lines = model::Lines(bytes, 201);
     const std::size_t n = lines.size();
     const auto line = [&](std::size_t p) { return lines[p - 1]; };
     Outcome outcome;

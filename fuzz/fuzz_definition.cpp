@@ -1,7 +1,7 @@
 // Any bytes read as data.txt give exactly the definition a small model of the reading rules
 // gives: header lines, markers (exact, upper case, first three bytes, from line 4 on), choice
 // lists ending at an empty line, a marker or the fifth choice, ten questions at most, and
-// UTF-8 texts converted to code page 932.
+// UTF-8 texts (as the file's first 64 KiB tell) converted to code page 932.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -55,7 +55,8 @@ questionnaire::QuestionnaireDefinition ModelDefinition(std::string_view bytes) {
         }
         definition.Questions.push_back(question);
     }
-    if (model::IsUtf8(bytes)) {
+    // The file's first 64 KiB decide its encoding.
+    if (model::IsUtf8(bytes.substr(0, 65536))) {
         if (bytes.starts_with("\xEF\xBB\xBF")) {
             definition.Title.erase(0, 3);
         }
@@ -78,10 +79,6 @@ questionnaire::QuestionnaireDefinition ModelDefinition(std::string_view bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The reader decides the encoding from the bytes it reads; up to this size that is all.
-    if (size > 65536) {
-        return 0;
-    }
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     model::Require(questionnaire::ParseQuestionnaireDefinition(input) == ModelDefinition(input));
     return 0;

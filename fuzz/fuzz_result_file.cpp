@@ -1,7 +1,7 @@
 // Tables made from any bytes: the result file, read as a spreadsheet reads code page 932 CSV
 // (characters first, then commas, quotes and line ends), has the same number of columns in
-// every row and exactly the cells a small model of the cell rules gives: lone lead bytes
-// repaired to "?", answer texts that start like a formula led by "'".
+// every row and exactly the cells a small model of the cell rules gives: control bytes left
+// out, lone lead bytes repaired to "?", answer texts that start like a formula led by "'".
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,13 +15,14 @@ namespace {
 
 using Row = std::vector<std::string>;
 
-// Hands out the input piece by piece: texts end at a 0 byte.
+// Hands out the input piece by piece: texts end at a byte 0xFF, which no CP932 text holds, so
+// that they may hold every other byte, NUL included.
 class Pieces {
   public:
     explicit Pieces(std::string_view input) : rest_(input) {}
     bool Empty() const { return rest_.empty(); }
     std::string Next() {
-        const std::size_t end = std::min(rest_.find('\0'), rest_.size());
+        const std::size_t end = std::min(rest_.find('\xff'), rest_.size());
         std::string piece(rest_.substr(0, end));
         rest_.remove_prefix(std::min(end + 1, rest_.size()));
         return piece;
@@ -31,9 +32,12 @@ class Pieces {
     std::string_view rest_;
 };
 
-// The file's rows and cells as a spreadsheet reading code page 932 sees them: a lead byte and
-// the byte after it are one character, whatever that byte is. Nothing when the CSV is broken.
-std::optional<std::vector<Row>> SpreadsheetRows(std::string_view bytes) {
+// The file's rows and cells as a spreadsheet reading code page 932 sees them: NUL bytes are
+// dropped on import, then a lead byte and the byte after it are one character, whatever that
+// byte is. Nothing when the CSV is broken.
+std::optional<std::vector<Row>> SpreadsheetRows(std::string_view file) {
+    std::string bytes(file);
+    std::erase(bytes, '\0');
     std::vector<std::string> characters;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const bool pair =
@@ -84,12 +88,15 @@ std::optional<std::vector<Row>> SpreadsheetRows(std::string_view bytes) {
     return rows;
 }
 
-// A cell as written: lone lead bytes become "?"; an answer text starting with = + - @ TAB CR
-// gets a leading "'".
+// A cell as written: control bytes (0x00 to 0x1F but TAB, and 0x7F) left out, lone lead bytes
+// become "?"; an answer text whose first character is = + - @ or TAB gets a leading "'".
 std::string ModelCell(std::string_view text, bool answerText) {
     std::string cell;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
+            continue;
+        }
         if (!model::IsLeadByte(byte)) {
             cell += text[i];
         } else if (i + 1 < text.size() &&
@@ -101,7 +108,7 @@ std::string ModelCell(std::string_view text, bool answerText) {
         }
     }
     if (answerText && !cell.empty() &&
-        std::string_view("=+-@\t\r").find(cell[0]) != std::string_view::npos) {
+        std::string_view("=+-@\t").find(cell[0]) != std::string_view::npos) {
         cell.insert(0, "'");
     }
     return cell;

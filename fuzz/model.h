@@ -17,27 +17,34 @@ inline void Require(bool condition) {
     }
 }
 
+// The longest line a reader takes, in bytes before its LF, a last CR not counted.
+inline constexpr std::size_t kMaxLineBytes = 65536;
+
 // A text file's lines: a line ends at LF, CRs are dropped wherever they are, the last line
-// needs no end, and a byte 26 at the start of a line ends the file.
-inline std::vector<std::string> Lines(std::string_view bytes) {
+// needs no end, a byte 26 at the start of a line ends the file, a line longer than
+// kMaxLineBytes is cut after that many bytes and ends the file, and with a limit the file ends
+// after that many lines.
+inline std::vector<std::string> Lines(std::string_view bytes,
+                                      std::size_t limit = static_cast<std::size_t>(-1)) {
     std::vector<std::string> lines;
-    std::string line;
-    bool lineStart = true;
-    for (const char byte : bytes) {
-        if (lineStart && byte == '\x1a') {
-            return lines;
+    while (!bytes.empty() && bytes.front() != '\x1a' && lines.size() < limit) {
+        const std::size_t lf = bytes.find('\n');
+        std::string_view raw = bytes.substr(0, lf);
+        const bool tooLong = raw.size() - (raw.ends_with('\r') ? 1 : 0) > kMaxLineBytes;
+        if (tooLong) {
+            raw = raw.substr(0, kMaxLineBytes);
         }
-        lineStart = false;
-        if (byte == '\n') {
-            lines.push_back(line);
-            line.clear();
-            lineStart = true;
-        } else if (byte != '\r') {
-            line += byte;
+        std::string line;
+        for (const char byte : raw) {
+            if (byte != '\r') {
+                line += byte;
+            }
         }
-    }
-    if (!lineStart) {
         lines.push_back(line);
+        if (tooLong || lf == std::string_view::npos) {
+            break;
+        }
+        bytes.remove_prefix(lf + 1);
     }
     return lines;
 }

@@ -8,12 +8,13 @@ namespace questionnaire {
 
 namespace {
 
-// The name and a free-text answer are one line each, whatever the caller typed into them.
+// The name and a free-text answer are one line each, whatever the caller typed into them, and
+// hold no Ctrl+Z (byte 26), which at a line's start ends a text file for its readers.
 std::string OneLine(std::string_view text) {
     std::string line;
     line.reserve(text.size());
     for (const char byte : text) {
-        if (byte != '\r' && byte != '\n') {
+        if (byte != '\r' && byte != '\n' && byte != '\x1a') {
             line += byte;
         }
     }

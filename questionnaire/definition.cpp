@@ -1,5 +1,6 @@
 #include "definition.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -37,9 +38,16 @@ QuestionKind MarkerKind(std::string_view line) {
 // 932 text breaks UTF-8's rules almost at once: its lead bytes 0x81 to 0x9F (all kana, most
 // kanji) can only continue a UTF-8 character. Two half-width kana can form a well-formed
 // two-byte UTF-8 character, which is why two-byte characters alone never make a file UTF-8.
+//
+// The decision rests on the file's first kEncodingSampleBytes, whatever else is read: a long
+// description or many lines before the first question decide nothing more.
 class Utf8Watch {
   public:
+    static constexpr std::size_t kEncodingSampleBytes = 64 * 1024;
+
     void See(std::string_view bytes) {
+        bytes = bytes.substr(0, SampleBytesLeft());
+        sampled_ += bytes.size();
         if (!wellFormed_ && seen_ >= kUtf8ByteOrderMark.size()) {
             return;  // decided: code page 932
         }
@@ -85,14 +93,16 @@ class Utf8Watch {
             }
         }
     }
-    // Whether the bytes seen are UTF-8. A character cut off where reading ended counts as whole:
-    // reading may stop in the middle of one.
+    std::size_t SampleBytesLeft() const { return kEncodingSampleBytes - sampled_; }
+    // Whether the bytes seen are UTF-8. A character cut off where the sample or the file ends
+    // counts as whole.
     bool IsUtf8() const { return StartsWithByteOrderMark() || (wellFormed_ && longCharacter_); }
     bool StartsWithByteOrderMark() const {
         return seen_ >= kUtf8ByteOrderMark.size() && startsWithMark_;
     }
 
   private:
+    std::size_t sampled_ = 0;
     std::size_t seen_ = 0;
     bool startsWithMark_ = true;
     bool wellFormed_ = true;
@@ -111,26 +121,25 @@ QuestionnaireDefinition ReadLines(TextLineReader& reader) {
         if (!atLine) {
             break;
         }
-        *header = reader.TakeWhole();
+        *header = reader.Line();
         atLine = reader.NextLine();
     }
     // Lines past the end of the file read as empty; reading stops after the tenth question.
     while (definition.Questions.size() < kMaxQuestions) {
-        while (atLine && MarkerKind(reader.Head(kMarkerLength)) == QuestionKind::None) {
+        while (atLine && MarkerKind(reader.Line()) == QuestionKind::None) {
             atLine = reader.NextLineStartingWith('[');
         }
         if (!atLine) {
             break;
         }
         QuestionDefinition& question = definition.Questions.emplace_back();
-        question.Kind = MarkerKind(reader.Head(kMarkerLength));
-        question.Text = reader.TakeWhole();
-        question.Text.erase(0, kMarkerLength);
+        question.Kind = MarkerKind(reader.Line());
+        question.Text = reader.Line().substr(kMarkerLength);
         atLine = reader.NextLine();
         if (IsChoiceKind(question.Kind)) {
-            while (question.Choices.size() < kMaxChoices && atLine && !reader.Head(1).empty() &&
-                   MarkerKind(reader.Head(kMarkerLength)) == QuestionKind::None) {
-                question.Choices.push_back(reader.TakeWhole());
+            while (question.Choices.size() < kMaxChoices && atLine && !reader.Line().empty() &&
+                   MarkerKind(reader.Line()) == QuestionKind::None) {
+                question.Choices.emplace_back(reader.Line());
                 atLine = reader.NextLine();
             }
         }
@@ -152,6 +161,15 @@ QuestionnaireDefinition ReadQuestionnaireDefinition(const ByteSource& source) {
         return count;
     });
     QuestionnaireDefinition definition = ReadLines(reader);
+    // Reading may have stopped early: the rest of the sample is still looked at.
+    char rest[4096];
+    while (watch.SampleBytesLeft() > 0) {
+        const std::size_t count = source(rest, std::min(sizeof rest, watch.SampleBytesLeft()));
+        if (count == 0) {
+            break;
+        }
+        watch.See(std::string_view(rest, count));
+    }
     if (!watch.IsUtf8()) {
         return definition;
     }

@@ -1,5 +1,6 @@
 #include "errors.h"
 
+#include <new>
 #include <utility>
 
 namespace questionnaire {
@@ -58,6 +59,9 @@ std::string ErrorText(const std::exception& error) {
     }
     if (const auto* notAnInteger = dynamic_cast<const NotAnIntegerError*>(&error)) {
         return NotAnIntegerText(notAnInteger->Text());
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
+        return IoErrorText(system_error_code::NotEnoughMemory);
     }
     return error.what();
 }

@@ -34,6 +34,7 @@ inline constexpr int FileNotFound = 2;
 inline constexpr int PathNotFound = 3;
 inline constexpr int TooManyOpenFiles = 4;
 inline constexpr int AccessDenied = 5;
+inline constexpr int NotEnoughMemory = 8;
 inline constexpr int SharingViolation = 32;
 inline constexpr int LockViolation = 33;
 inline constexpr int DiskFull = 112;
@@ -42,8 +43,9 @@ inline constexpr int DiskFull = 112;
 // The user's text (CP932) for a system error code.
 std::string IoErrorText(int systemCode);
 
-// The user's text (CP932) for any failure a handler may meet. Failures of our own
-// map to the fixed texts; anything else shows what it says about itself.
+// The user's text (CP932) for any failure a handler may meet. Failures of our own map to the
+// fixed texts, running out of memory to the system's code for it; anything else shows what it
+// says about itself.
 std::string ErrorText(const std::exception& error);
 
 // The text of the standard error box: the error's text, followed by a full stop

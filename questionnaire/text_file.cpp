@@ -2,29 +2,20 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace questionnaire {
 
 namespace {
 
 constexpr char kEndOfFile = '\x1a';
-// The buffer starts small, as nearly every answer file is, and grows up to the largest size:
-// lines up to that long are read in one piece, longer ones only as far as asked for.
+// The buffer starts small, as nearly every answer file is, and grows to hold the longest line
+// with its CR LF.
 constexpr std::size_t kFirstBufferSize = 4 * 1024;
-constexpr std::size_t kLargestBufferSize = 64 * 1024;
+constexpr std::size_t kLargestBufferSize = kMaxLineBytes + 2;
 
 const char* Find(const char* begin, const char* end, char byte) {
     return static_cast<const char*>(
         std::memchr(begin, byte, static_cast<std::size_t>(end - begin)));
-}
-
-void AppendWithoutCr(std::string& out, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const std::size_t cr = std::min(bytes.find('\r'), bytes.size());
-        out.append(bytes.data(), cr);
-        bytes.remove_prefix(std::min(cr + 1, bytes.size()));
-    }
 }
 
 }  // namespace
@@ -38,12 +29,14 @@ ByteSource SourceOfBytes(std::string_view bytes) {
     };
 }
 
-TextLineReader::TextLineReader(ByteSource source)
+TextLineReader::TextLineReader(ByteSource source, std::size_t lineLimit)
     : source_(std::move(source)),
+      linesLeft_(lineLimit),
       buffer_(new char[kFirstBufferSize]),
       capacity_(kFirstBufferSize) {}
 
-// Moves the unread bytes to the front and reads more after them. False when nothing came.
+// Moves the unread bytes to the front and reads more after them. False when nothing came or
+// the buffer is full.
 bool TextLineReader::Refill() {
     if (sourceDone_) {
         return false;
@@ -71,159 +64,100 @@ bool TextLineReader::Refill() {
     return true;
 }
 
-void TextLineReader::SetLine(std::string_view raw) {
-    // Nearly every line ends with CR LF: the CR before the LF needs no copy to go.
-    if (!raw.empty() && raw.back() == '\r') {
-        raw.remove_suffix(1);
-    }
-    if (std::memchr(raw.data(), '\r', raw.size()) == nullptr) {
-        taken_ = raw;
-    } else {
-        line_.clear();
-        AppendWithoutCr(line_, raw);
-        taken_ = line_;
-    }
-    lineTaken_ = true;
-    longLine_ = false;
+bool TextLineReader::EndFile() {
+    fileEnded_ = true;
+    line_ = {};
+    return false;
 }
 
 bool TextLineReader::NextLine() {
-    if (!lineTaken_) {
-        Scan([](std::string_view) {});
+    if (fileEnded_ || linesLeft_ == 0 || (begin_ == end_ && !Refill()) ||
+        buffer_[begin_] == kEndOfFile) {
+        return EndFile();
     }
-    if (fileEnded_ || (begin_ == end_ && !Refill())) {
-        fileEnded_ = true;
-        return false;
-    }
-    if (buffer_[begin_] == kEndOfFile) {
-        fileEnded_ = true;
-        return false;
-    }
+    return TakeLineAt(0);
+}
+
+// Takes the line whose rest starts at begin_, crsBefore CRs of it having been passed over.
+bool TextLineReader::TakeLineAt(std::size_t crsBefore) {
     const char* lineEnd = Find(buffer_.get() + begin_, buffer_.get() + end_, '\n');
     while (lineEnd == nullptr) {
         const std::size_t searched = end_ - begin_;
         if (!Refill()) {
-            break;
+            break;  // the end of the file, or a line longer than the buffer
         }
         lineEnd = Find(buffer_.get() + begin_ + searched, buffer_.get() + end_, '\n');
     }
-    if (lineEnd != nullptr || sourceDone_) {
-        const char* rawEnd = lineEnd != nullptr ? lineEnd : buffer_.get() + end_;
-        SetLine(std::string_view(buffer_.get() + begin_,
-                                 static_cast<std::size_t>(rawEnd - (buffer_.get() + begin_))));
+    const char* start = buffer_.get() + begin_;
+    const char* rawEnd = lineEnd != nullptr ? lineEnd : buffer_.get() + end_;
+    std::string_view raw(start, static_cast<std::size_t>(rawEnd - start));
+    const std::size_t length = crsBefore + raw.size() - (raw.ends_with('\r') ? 1 : 0);
+    const bool tooLong = length > kMaxLineBytes;
+    if (tooLong) {
+        raw = raw.substr(0, kMaxLineBytes - std::min(crsBefore, kMaxLineBytes));
+    } else {
         begin_ = static_cast<std::size_t>(rawEnd - buffer_.get()) + (lineEnd != nullptr ? 1 : 0);
-        return true;
     }
-    // Longer than the buffer: taken only as far as asked for.
-    line_.clear();
-    taken_ = {};
-    lineTaken_ = false;
-    longLine_ = true;
+    // Nearly every line ends with CR LF and holds no other CR: it needs no copy.
+    if (raw.ends_with('\r')) {
+        raw.remove_suffix(1);
+    }
+    if (raw.find('\r') == std::string_view::npos) {
+        line_ = raw;
+    } else {
+        cleaned_.assign(raw);
+        std::erase(cleaned_, '\r');
+        line_ = cleaned_;
+    }
+    fileEnded_ = tooLong;
+    --linesLeft_;
     return true;
 }
 
 bool TextLineReader::NextLineStartingWith(char first) {
-    if (!lineTaken_) {
-        Scan([](std::string_view) {});
+    if (fileEnded_) {
+        return false;
     }
     bool lineStart = true;  // at the first byte of a line
     bool onlyCrs = true;    // nothing but CRs since the line's start: they are not part of it
-    while (!fileEnded_ && (begin_ < end_ || Refill())) {
+    char previous = '\n';
+    std::size_t length = 0;  // of the line being passed over, so far
+    while (linesLeft_ > 0 && (begin_ < end_ || Refill())) {
         for (std::size_t i = begin_; i < end_; ++i) {
             const char byte = buffer_[i];
             if (lineStart && byte == kEndOfFile) {
-                fileEnded_ = true;
-                return false;
+                return EndFile();
             }
-            if (onlyCrs && byte == first) {
+            if (onlyCrs && byte == first && length < kMaxLineBytes) {
                 begin_ = i;
-                return NextLine();
+                return TakeLineAt(length);
             }
-            lineStart = byte == '\n';
-            onlyCrs = lineStart || (onlyCrs && byte == '\r');
+            if (byte == '\n') {
+                // A line passed over ends the file when it is too long, as a line taken does.
+                if (length - (previous == '\r' ? 1 : 0) > kMaxLineBytes || --linesLeft_ == 0) {
+                    return EndFile();
+                }
+                lineStart = onlyCrs = true;
+                length = 0;
+            } else {
+                lineStart = false;
+                onlyCrs = onlyCrs && byte == '\r';
+                if (++length > kMaxLineBytes + 1) {
+                    return EndFile();
+                }
+            }
+            previous = byte;
         }
         begin_ = end_;
     }
-    fileEnded_ = true;
-    return false;
-}
-
-// Hands the next piece of a long line's raw bytes (up to its LF or the buffer's end) to use,
-// and moves past it. False when the line has no bytes left.
-template <typename Use>
-bool TextLineReader::NextRawPiece(Use use) {
-    if (lineTaken_) {
-        return false;
-    }
-    if (begin_ == end_ && !Refill()) {
-        lineTaken_ = true;
-        return false;
-    }
-    const char* start = buffer_.get() + begin_;
-    const char* lineEnd = Find(start, buffer_.get() + end_, '\n');
-    const char* pieceEnd = lineEnd != nullptr ? lineEnd : buffer_.get() + end_;
-    use(std::string_view(start, static_cast<std::size_t>(pieceEnd - start)));
-    begin_ = static_cast<std::size_t>(pieceEnd - buffer_.get()) + (lineEnd != nullptr ? 1 : 0);
-    lineTaken_ = lineEnd != nullptr;
-    return true;
-}
-
-void TextLineReader::Take(std::size_t count) {
-    if (!longLine_) {
-        return;  // a line that fit the buffer is whole already
-    }
-    if (count != std::string_view::npos) {
-        while (line_.size() < count &&
-               NextRawPiece([&](std::string_view raw) { AppendWithoutCr(line_, raw); })) {
-        }
-    } else {
-        // Gathered in pieces and joined once at its exact size: a long line costs about its
-        // own size twice while it is read, not the three times of a string doubling itself.
-        std::vector<std::string> pieces;
-        std::size_t size = line_.size();
-        while (NextRawPiece([&](std::string_view raw) {
-            AppendWithoutCr(pieces.emplace_back(), raw);
-            size += pieces.back().size();
-        })) {
-        }
-        line_.reserve(size);
-        for (std::string& piece : pieces) {
-            line_ += piece;
-            std::string().swap(piece);
-        }
-    }
-    taken_ = line_;
-}
-
-std::string TextLineReader::TakeLongLine() {
-    Take(std::string_view::npos);
-    std::string line = std::move(line_);
-    line_.clear();
-    taken_ = {};
-    longLine_ = false;
-    return line;
-}
-
-void TextLineReader::ScanRest(const std::function<void(std::string_view piece)>& visit) {
-    // Pieces never hold a CR: a CR is not part of the line.
-    while (NextRawPiece([&](std::string_view raw) {
-        while (!raw.empty()) {
-            const std::size_t cr = std::min(raw.find('\r'), raw.size());
-            if (cr > 0) {
-                visit(raw.substr(0, cr));
-            }
-            raw.remove_prefix(std::min(cr + 1, raw.size()));
-        }
-    })) {
-    }
-    line_.clear();
+    return EndFile();
 }
 
 std::vector<std::string> SplitTextLines(std::string_view bytes) {
     std::vector<std::string> lines;
     TextLineReader reader(SourceOfBytes(bytes));
     while (reader.NextLine()) {
-        lines.push_back(reader.TakeWhole());
+        lines.emplace_back(reader.Line());
     }
     return lines;
 }

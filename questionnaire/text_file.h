@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,76 +18,48 @@ using ByteSource = std::function<std::size_t(char* buffer, std::size_t size)>;
 // A source over bytes already in memory.
 ByteSource SourceOfBytes(std::string_view bytes);
 
+// The longest line a reader takes, in bytes before its line end (a CR just before the end not
+// counted). No questionnaire or answer file comes near it; a longer line (a line with no end,
+// the hole of a sparse file) is cut here and ends the file, so that no file costs a reader
+// more than this for one line, however large it claims to be.
+inline constexpr std::size_t kMaxLineBytes = 64 * 1024;
+
 // Reads a file's lines one at a time: a line ends at LF; CR is never part of a line (neither
 // before LF nor alone); the last line needs no end; a byte 26 (Ctrl+Z) at the start of a line
-// ends the file. No bytes are converted or trimmed.
+// ends the file; a line longer than kMaxLineBytes is cut there and ends the file; with a line
+// limit, the file ends after that many lines. No other bytes are converted or trimmed.
 //
-// The reader holds one buffer of the file and the current line only as far as it is asked for,
-// so a reader that passes over lines costs the same memory whatever their length, and a file
-// is read no further than its last line asked for.
+// The reader holds one buffer of at most one longest line, and reads a file no further than
+// its last line asked for.
 class TextLineReader {
   public:
-    explicit TextLineReader(ByteSource source);
+    static constexpr std::size_t kNoLineLimit = std::numeric_limits<std::size_t>::max();
 
-    // Moves to the next line, passing over what is left of the current one. False at the end
-    // of the file.
+    explicit TextLineReader(ByteSource source, std::size_t lineLimit = kNoLineLimit);
+
+    // Moves to the next line. False at the end of the file.
     bool NextLine();
     // Moves to the next line whose first byte is the given one, passing over every line before
     // it at the speed of a byte search. False at the end of the file.
     bool NextLineStartingWith(char first);
-    // The current line's first bytes: count of them, or the whole line when it is shorter.
-    // Valid until the next call.
-    std::string_view Head(std::size_t count) {
-        if (longLine_) {
-            Take(count);
-        }
-        return taken_.substr(0, count);
-    }
-    // The whole current line. Valid until the next call.
-    std::string_view Whole() {
-        if (longLine_) {
-            Take(std::string_view::npos);
-        }
-        return taken_;
-    }
-    // The whole current line, to keep: a long line is handed over without a copy. Afterwards
-    // only NextLine may follow.
-    std::string TakeWhole() { return longLine_ ? TakeLongLine() : std::string(taken_); }
-    // Hands the current line to visit in pieces, front to back, keeping none of it: for a line
-    // that is only looked at. Afterwards the line is gone: only NextLine may follow.
-    template <typename Visit>
-    void Scan(Visit visit) {
-        if (!taken_.empty()) {
-            visit(taken_);
-        }
-        if (!lineTaken_) {
-            ScanRest(visit);
-        }
-        lineTaken_ = true;
-        longLine_ = false;
-        taken_ = {};
-    }
+    // The current line. Valid until the next call.
+    std::string_view Line() const { return line_; }
 
   private:
     bool Refill();
-    template <typename Use>
-    bool NextRawPiece(Use use);
-    void Take(std::size_t count);
-    std::string TakeLongLine();
-    void ScanRest(const std::function<void(std::string_view piece)>& visit);
-    void SetLine(std::string_view raw);
+    bool EndFile();
+    bool TakeLineAt(std::size_t crsBefore);
 
     ByteSource source_;
+    std::size_t linesLeft_;
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_;
     std::size_t begin_ = 0;  // the unread bytes are buffer_[begin_, end_)
     std::size_t end_ = 0;
     bool sourceDone_ = false;
     bool fileEnded_ = false;
-    std::string line_;        // the line's bytes taken so far, when they cannot stay in buffer_
-    std::string_view taken_;  // the line's bytes taken so far, without CRs
-    bool lineTaken_ = true;   // taken_ is the whole line
-    bool longLine_ = false;   // the line did not fit the buffer: taken_ is line_
+    std::string cleaned_;    // the line, when CRs had to be taken out of it
+    std::string_view line_;  // the current line, without CRs
 };
 
 // All lines of file bytes at once, by the rules above.

@@ -27,20 +27,32 @@ bool IsLoneLeadByte(std::string_view text, std::size_t i) {
             !questionnaire::IsCp932TrailByte(static_cast<unsigned char>(text[i + 1])));
 }
 
-// The cell's bytes with every lead byte that has no trail byte after it turned into "?";
-// nothing when the cell needs no repair. A lone lead byte would take the following comma or
-// quote as its trail byte, and a spreadsheet reading code page 932 would shift the row's columns.
-std::optional<std::string> WholeCharacters(std::string_view text) {
+// Control bytes other than TAB: a spreadsheet drops some of them on import (NUL), so what it
+// shows would start elsewhere than what the formula guard looked at.
+bool IsControlByte(unsigned char byte) {
+    return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+}
+
+// The cell's bytes as a spreadsheet must see them; nothing when the cell needs no repair:
+// control bytes left out, and every lead byte that has no trail byte after it turned into "?"
+// (it would take the following comma or quote as its trail byte, and a spreadsheet reading
+// code page 932 would shift the row's columns). Neither kind of byte is ever a trail byte.
+std::optional<std::string> CellCharacters(std::string_view text) {
     std::optional<std::string> repaired;
+    const auto repair = [&](std::size_t i) -> std::string& {
+        if (!repaired) {
+            repaired.emplace(text.substr(0, i));
+        }
+        return *repaired;
+    };
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (IsLoneLeadByte(text, i)) {
-            if (!repaired) {
-                repaired.emplace(text.substr(0, i));
-            }
-            *repaired += '?';
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (IsControlByte(byte)) {
+            repair(i);
+        } else if (IsLoneLeadByte(text, i)) {
+            repair(i) += '?';
         } else {
-            const std::size_t length =
-                questionnaire::IsCp932LeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+            const std::size_t length = questionnaire::IsCp932LeadByte(byte) ? 2 : 1;
             if (repaired) {
                 *repaired += text.substr(i, length);
             }
@@ -52,8 +64,7 @@ std::optional<std::string> WholeCharacters(std::string_view text) {
 
 // A spreadsheet takes a cell starting with one of these for a formula.
 bool StartsLikeAFormula(std::string_view text) {
-    return !text.empty() &&
-           std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+    return !text.empty() && std::string_view("=+-@\t").find(text.front()) != std::string_view::npos;
 }
 
 // Whether a cell holds what a pupil's computer wrote as text (computer name, name, free-text
@@ -72,21 +83,16 @@ bool IsAnswerText(const TallyTables& tables, std::size_t slot, std::string_view 
     }
 }
 
-// CP932 trail bytes never fall on these four ASCII bytes, so a byte test cannot split a
-// double-byte character.
+// CP932 trail bytes never fall on these ASCII bytes, so a byte test cannot split a double-byte
+// character. Line breaks never reach a cell.
 bool NeedsQuotes(std::string_view text) {
-    for (const char c : text) {
-        if (c == ',' || c == '"' || c == '\r' || c == '\n') {
-            return true;
-        }
-    }
-    return false;
+    return text.find_first_of(",\"") != std::string_view::npos;
 }
 
-// One cell and its comma: whole characters only, answer texts never as formulas, quoted
-// where a comma, quote or line break would end the cell.
+// One cell and its comma: whole characters only and no control bytes, answer texts never as
+// formulas, quoted where a comma or quote would end the cell.
 void AppendCell(std::string& out, std::string_view text, bool answerText = false) {
-    const std::optional<std::string> repaired = WholeCharacters(text);
+    const std::optional<std::string> repaired = CellCharacters(text);
     if (repaired) {
         text = *repaired;
     }

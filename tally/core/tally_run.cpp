@@ -45,19 +45,14 @@ struct HeaderKinds {
     bool FreeText = false;
 };
 
-// Looks through the header line without holding it, however long it is.
-HeaderKinds ScanHeader(questionnaire::TextLineReader& reader) {
+HeaderKinds KindsOfHeader(std::string_view header) {
     HeaderKinds kinds;
-    char previous = '\0';
-    reader.Scan([&](std::string_view piece) {
-        for (const char c : piece) {
-            if (c == ']') {
-                kinds.Choice = kinds.Choice || previous == 'R' || previous == 'C';
-                kinds.FreeText = kinds.FreeText || previous == 'T';
-            }
-            previous = c;
-        }
-    });
+    for (std::size_t at = header.find(']'); at != std::string_view::npos;
+         at = header.find(']', at + 1)) {
+        const char previous = at > 0 ? header[at - 1] : '\0';
+        kinds.Choice = kinds.Choice || previous == 'R' || previous == 'C';
+        kinds.FreeText = kinds.FreeText || previous == 'T';
+    }
     return kinds;
 }
 
@@ -112,15 +107,15 @@ void TallyAnswerFile(const questionnaire::ByteSource& source, AnswerRow& row,
     for (std::string& slot : row) {
         slot.clear();
     }
-    // One pass, front to back: a line is held only when a slot keeps it, and reading stops
-    // after the last section that counts.
-    questionnaire::TextLineReader reader(source);
+    // One pass, front to back, never past the last line the tally takes or the last section
+    // that counts.
+    questionnaire::TextLineReader reader(source, kMaxAnswerFileLines);
     bool atLine = reader.NextLine();
     const auto nextLine = [&] { atLine = reader.NextLine(); };
     const auto nextHeaderCandidate = [&] { atLine = reader.NextLineStartingWith('['); };
-    const auto atSectionHeader = [&] { return IsSectionHeader(reader.Head(2)); };
+    const auto atSectionHeader = [&] { return IsSectionHeader(reader.Line()); };
     for (std::size_t slot = 1; slot <= 2 && atLine; ++slot, nextLine()) {
-        row[slot] = reader.TakeWhole();
+        row[slot] = reader.Line();
     }
 
     // The respondent's name is free text, never a section header.
@@ -129,16 +124,15 @@ void TallyAnswerFile(const questionnaire::ByteSource& source, AnswerRow& row,
     }
     // Sections are taken by position: the number written in a header is never read.
     for (int q = 1; q <= kMaxQuestions && atLine; ++q) {
-        const HeaderKinds kinds = ScanHeader(reader);
+        const HeaderKinds kinds = KindsOfHeader(reader.Line());
         if (kinds.Choice) {
             ChoiceTotals& questionTotals = totals[static_cast<std::size_t>(q - 1)];
             nextLine();
             for (int k = 1; k <= kMaxChoices && atLine && !atSectionHeader() &&
-                            !StartsWith(reader.Head(5), "[END]");
+                            !StartsWith(reader.Line(), "[END]");
                  ++k, nextLine()) {
-                std::string line = reader.TakeWhole();
-                questionTotals[static_cast<std::size_t>(k - 1)] += ParseInteger(line);
-                row[static_cast<std::size_t>(AnswerSlot(q, k))] = std::move(line);
+                questionTotals[static_cast<std::size_t>(k - 1)] += ParseInteger(reader.Line());
+                row[static_cast<std::size_t>(AnswerSlot(q, k))] = reader.Line();
             }
             display.RefreshQuestion(q, questionTotals);
         } else if (kinds.FreeText) {
@@ -146,7 +140,7 @@ void TallyAnswerFile(const questionnaire::ByteSource& source, AnswerRow& row,
             std::string& answer = row[static_cast<std::size_t>(AnswerSlot(q, 1))];
             if (atLine) {
                 // The answer is taken whatever it holds and never read as a header.
-                answer = reader.TakeWhole();
+                answer = reader.Line();
                 nextLine();
             }
             display.AppendFreeTextAnswer(q, answer);

@@ -36,6 +36,10 @@ class TallyDisplay {
 // 32-bit integer. Throws NotAnIntegerError with the line otherwise (the empty line included).
 std::int32_t ParseInteger(std::string_view text);
 
+// The most lines of an answer file the tally reads; the rest of a longer file is not read.
+// Every answer file written by the answer program has at most 63.
+inline constexpr std::size_t kMaxAnswerFileLines = 201;
+
 // Reads one answer file into its row of the answer table, adding its choice values to totals
 // (indexed [q - 1][k - 1]) and reporting to the display as it goes. Holds no more of the file
 // than the lines its row keeps, and reads no further than the last section that counts.

@@ -43,16 +43,20 @@ TEST(AnswerFile, EdgeShapes) {
 
 TEST(AnswerFile, NameAndFreeTextStayOneLineEach) {
     // Line breaks typed into a multi-line field, or handed in by any caller: the file keeps its
-    // shape, the text's lines joined with nothing between them.
+    // shape, the text's lines joined with nothing between them. A pasted Ctrl+Z would end the
+    // file for the tally at the start of a line: it is left out like the line breaks.
     const AnswerSheet sheet{
         "PC-07",
-        Sjis("1年\r\n2組\n5番\r"),
+        Sjis("\x1a"
+             "1年\r\n2組\n5番\r"),
         {{1, QuestionKind::FreeText, {}, Sjis("楽しみです。\r\n晴れるといいな。")},
          {2, QuestionKind::FreeText, {}, "a\rb\n\nc"},
-         {3, QuestionKind::FreeText, {}, "\r\n"}}};
-    EXPECT_EQ(questionnaire::FormatAnswerFile(sheet),
-              SjisLines({"PC-07", "1年2組5番", "[Q1T]", "楽しみです。晴れるといいな。", "[Q2T]",
-                         "abc", "[Q3T]", "", "[END]"}));
+         {3, QuestionKind::FreeText, {}, "\r\n"},
+         {4, QuestionKind::FreeText, {}, "\x1a[END]\x1a"}}};
+    const std::string bytes = questionnaire::FormatAnswerFile(sheet);
+    EXPECT_EQ(bytes, SjisLines({"PC-07", "1年2組5番", "[Q1T]", "楽しみです。晴れるといいな。",
+                                "[Q2T]", "abc", "[Q3T]", "", "[Q4T]", "[END]", "[END]"}));
+    EXPECT_EQ(bytes.find('\x1a'), std::string::npos);
 }
 
 TEST(AnswerFile, ComputerNameNeverActsAsAPath) {

@@ -149,6 +149,48 @@ TEST(QuestionnaireDefinition, AFileSavedAsUtf8ReadsAsItsCodePage932Twin) {
     EXPECT_EQ(questionnaire::ReadQuestionnaireDefinition(), expected);
 }
 
+// A source that hands out the bytes in pieces of at most the given size.
+questionnaire::ByteSource InPieces(std::string_view bytes, std::size_t piece) {
+    return [bytes, piece](char* buffer, std::size_t size) mutable {
+        const std::size_t count = std::min({size, piece, bytes.size()});
+        std::memcpy(buffer, bytes.data(), count);
+        bytes.remove_prefix(count);
+        return count;
+    };
+}
+
+TEST(QuestionnaireDefinition, Utf8IsToldFromTheFirst64KiBHoweverTheyAreRead) {
+    const auto expected = WorkedExample();
+    const std::string utf8 = WorkedExampleAsUtf8();
+    const std::size_t questions = utf8.find("\n[");
+    ASSERT_NE(questions, std::string::npos);
+    for (const std::size_t padding : {4000u, 4090u, 4094u, 60000u}) {
+        SCOPED_TRACE(padding);
+        // Blank lines before the questions move their characters across the edges of reads.
+        const std::string bytes =
+            utf8.substr(0, questions) + std::string(padding, '\n') + utf8.substr(questions);
+        for (const std::size_t piece : {std::size_t{4096}, std::size_t{1000}, std::size_t{1}}) {
+            const auto definition =
+                questionnaire::ReadQuestionnaireDefinition(InPieces(bytes, piece));
+            EXPECT_EQ(definition.Questions, expected.Questions) << piece;
+        }
+    }
+    // "é" alone is two half-width kana in code page 932; the "あ" after the last question that
+    // is read makes the file UTF-8, and "é" then has no code page 932 form: "?".
+    std::string file = "\xC3\xA9\r\nd\r\np\r\n";
+    for (int q = 1; q <= 10; ++q) {
+        file += "[T]q\r\n";
+    }
+    for (const std::size_t at : {std::size_t{100}, std::size_t{4095}, std::size_t{65533},
+                                 std::size_t{65534}, std::size_t{70000}}) {
+        SCOPED_TRACE(at);
+        const std::string bytes = file + std::string(at - file.size(), '\n') + "\xE3\x81\x82\r\n";
+        const bool startsInTheFirst64KiB = at < 65536;
+        EXPECT_EQ(ParseQuestionnaireDefinition(bytes).Title,
+                  startsInTheFirst64KiB ? "?" : "\xC3\xA9");
+    }
+}
+
 TEST(QuestionnaireDefinition, Utf8CharactersWithoutACodePage932FormBecomeQuestionMarks) {
     const auto definition = ParseQuestionnaireDefinition(
         "\xEF\xBB\xBFtitle\n"
@@ -286,6 +328,27 @@ TEST(QuestionnaireDefinition, ReadsNoFurtherThanTheTenthQuestionsChoiceList) {
     EXPECT_EQ(definition.Questions[9].Choices, (std::vector<std::string>{"c", "d"}));
     // At most one buffer past the line that ends the list.
     EXPECT_LE(file.HandedOut(), 9 + 2000 + file.QuestionBytes() + 65536);
+}
+
+TEST(QuestionnaireDefinition, ASparseFileIsReadNoFurtherThanOneLongestLineIntoItsHole) {
+    // As a data.txt of gigabytes made with truncate reads: its lines, then zeros without end.
+    for (const std::string_view start : {"t\r\nd\r\n", "t\r\nd\r\np\r\n[T]q\r\n", ""}) {
+        SCOPED_TRACE(start);
+        std::size_t handedOut = 0;
+        const auto definition =
+            questionnaire::ReadQuestionnaireDefinition([&](char* buffer, std::size_t size) {
+                const std::string_view rest = start.substr(std::min(handedOut, start.size()));
+                const std::size_t fromStart = std::min(size, rest.size());
+                std::memcpy(buffer, rest.data(), fromStart);
+                std::memset(buffer + fromStart, 0, size - fromStart);
+                handedOut += size;
+                return size;
+            });
+        EXPECT_LE(handedOut, 3 * questionnaire::kMaxLineBytes);
+        EXPECT_EQ(definition.Title,
+                  start.empty() ? std::string(questionnaire::kMaxLineBytes, '\0') : "t");
+        EXPECT_EQ(definition.Questions.size(), start.find("[T]") != start.npos ? 1u : 0u);
+    }
 }
 
 TEST(QuestionnaireDefinition, MemoryFollowsTheTextsKeptNotTheLinesPassedOver) {

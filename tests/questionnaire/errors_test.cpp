@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "support/test_support.h"
 
 namespace {
@@ -17,6 +19,12 @@ TEST(Errors, SystemCodesGiveTheUsersTexts) {
     EXPECT_EQ(ErrorText(questionnaire::IoError(5)), Sjis("ファイルへのアクセスが拒否されました"));
     EXPECT_EQ(ErrorText(questionnaire::IoError(32)), Sjis("I/O エラー (32)"));
     EXPECT_EQ(ErrorText(questionnaire::IoError(112)), Sjis("I/O エラー (112)"));
+}
+
+TEST(Errors, RunningOutOfMemoryShowsTheSystemsCodeForIt) {
+    // Never a library's own message such as "std::bad_alloc".
+    EXPECT_EQ(ErrorText(std::bad_alloc()), Sjis("I/O エラー (8)"));
+    EXPECT_EQ(ErrorText(std::bad_array_new_length()), Sjis("I/O エラー (8)"));
 }
 
 TEST(Errors, NotAnIntegerQuotesTheLine) {

@@ -36,8 +36,15 @@ struct ScanCase {
 
 std::vector<ScanCase> ScanCases() {
     std::vector<std::string> longSection = {"PC", "", "[Q1R]"};
-    longSection.insert(longSection.end(), 300, "1");
+    longSection.insert(longSection.end(), 190, "1");
     longSection.insert(longSection.end(), {"[Q2T]", "ok", "[END]"});
+    // Lines 1 to 4, filler to line 199, then a header at 200 or 201: the tally reads 201 lines.
+    const auto pastTheLastLine = [](std::size_t headerLine) {
+        std::vector<std::string> lines = {"PC", "", "[Q1T]", "a"};
+        lines.resize(headerLine - 1, "-");
+        lines.insert(lines.end(), {"[Q2T]", "late", "[Q3T]", "later"});
+        return lines;
+    };
 
     std::vector<std::string> elevenSections = {"PC", ""};
     for (int q = 1; q <= 11; ++q) {
@@ -71,6 +78,18 @@ std::vector<ScanCase> ScanCases() {
          longSection,
          {Refresh(1, {1, 1, 1, 1, 1}), RecordingDisplay::FreeText(2, "ok")},
          {{1, "PC"}, {6, "1"}, {7, "1"}, {8, "1"}, {9, "1"}, {10, "1"}, {11, "ok"}}},
+        {"the answer on line 201 is the last line read",
+         pastTheLastLine(200),
+         {RecordingDisplay::FreeText(1, "a"), RecordingDisplay::FreeText(2, "late")},
+         {{1, "PC"}, {6, "a"}, {11, "late"}}},
+        {"a header on line 201 finds no answer after it",
+         pastTheLastLine(201),
+         {RecordingDisplay::FreeText(1, "a"), RecordingDisplay::FreeText(2, "")},
+         {{1, "PC"}, {6, "a"}}},
+        {"nothing past line 201 is read",
+         pastTheLastLine(202),
+         {RecordingDisplay::FreeText(1, "a")},
+         {{1, "PC"}, {6, "a"}}},
         {"an empty choice section still refreshes; [END] ends only a choice section",
          {"PC", "n", "[Q1R]", "[Q2C]", "1", "[END]", "2", "[Q3R]", "3"},
          {Refresh(1, {}), Refresh(2, {1, 0, 0, 0, 0}), Refresh(3, {3, 0, 0, 0, 0})},

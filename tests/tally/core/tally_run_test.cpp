@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "questionnaire/errors.h"
 #include "questionnaire/platform/platform.h"
 #include "recording_display.h"
+#include "support/csv_reader.h"
 #include "support/test_support.h"
 #include "tally/core/result_file.h"
 
@@ -270,20 +272,60 @@ std::size_t TallyMemoryGrowth(const std::string& before, std::size_t lineSize,
     return growth.value_or(0);
 }
 
-TEST(TallyRun, MemoryFollowsWhatTheResultFileKeeps) {
+TEST(TallyRun, MemoryStaysSmallWhateverAnAnswerFileHolds) {
     if (!test_support::PeakMemoryGrowth([] {})) {
         GTEST_SKIP() << test_support::kPeakMemoryNotMeasured;
     }
     constexpr std::size_t kLine = 48u << 20;
-    // Lines the row does not keep cost nothing, however long: a header, lines between
-    // sections, lines after the last one.
-    EXPECT_LT(TallyMemoryGrowth("PC01\r\n\r\n[Q1R]", kLine, "\r\n1\r\n"), 16u << 20);
-    EXPECT_LT(TallyMemoryGrowth("PC01\r\n\r\n[Q1R]\r\n1\r\n[END]\r\n", kLine, "\r\n"), 16u << 20);
-    // A line the result file keeps costs a small multiple of itself.
-    const std::size_t kept =
-        TallyMemoryGrowth("PC01\r\n\r\n[Q1R]\r\n1\r\n[Q2C]\r\n[Q3T]\r\n", kLine, "\r\n");
-    EXPECT_GT(kept, kLine);
-    EXPECT_LT(kept, 3 * kLine);
+    // A line far longer than any the answer program writes ends the file where it is cut: as
+    // a header, between sections, after the last one, or where the result file keeps it.
+    for (const std::string before : {"PC01\r\n\r\n[Q1R]", "PC01\r\n\r\n[Q1R]\r\n1\r\n[END]\r\n",
+                                     "PC01\r\n\r\n[Q1R]\r\n1\r\n[Q2C]\r\n[Q3T]\r\n", ""}) {
+        SCOPED_TRACE(before);
+        EXPECT_LT(TallyMemoryGrowth(before, kLine, "\r\n1\r\n"), 4u << 20);
+    }
+}
+
+// A sparse file costs no disk space and reads as zeros, as far as it claims to reach.
+void WriteSparseFile(const std::string& name, const std::string& start, std::uintmax_t size) {
+    test_support::WriteBytes(name, start);
+    fs::resize_file(name, size);
+}
+
+TEST(TallyRun, AHugeSparseAnswerFileIsTalliedAtOnceBesideTheOthers) {
+    test_support::TemporaryWorkingFolder folder;
+    constexpr std::uintmax_t kSize = std::uintmax_t{8} << 30;
+    WriteAnswerFile("PC01.ans", {"PC01", "", "[Q1R]", "1", "0", "0", "[END]"});
+    WriteSparseFile("PC02.ans", "PC02\r\nname\r\n", kSize);  // a hole after two lines
+    WriteSparseFile("PC03.ans", "PC03", kSize);              // no line end at all
+    WriteAnswerFile("PC04.ans", {"PC04", "", "[Q1R]", "0", "1", "0", "[END]"});
+
+    const auto growth = test_support::PeakMemoryGrowth([] {
+        tally::TallyTables tables = SeasonTables();
+        tally_test::SilentDisplay display;
+        tally::RunTally(tables, display);
+    });
+    if (growth) {
+        EXPECT_LT(*growth, std::size_t{50} << 20);
+    }
+
+    tally::TallyTables tables = SeasonTables();
+    RecordingDisplay display;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(tally::RunTally(tables, display), 4u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(display.Calls, Concat(RunStart(), {"count 4", RecordingDisplay::Refresh(1, {1}),
+                                                 RecordingDisplay::Refresh(1, {1, 1})}));
+    ASSERT_EQ(tables.AnswerTable.size(), 4u);
+    EXPECT_EQ(tables.AnswerTable[1][1], "PC02");
+    EXPECT_EQ(tables.AnswerTable[1][2], "name");
+    // The line with no end is cut at the longest line a reader takes.
+    EXPECT_EQ(tables.AnswerTable[2][1],
+              "PC03" + std::string(questionnaire::kMaxLineBytes - 4, '\0'));
+    const auto rows = test_support::ReadCsv(ResultFile());
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_EQ(rows->size(), 6u);
+    EXPECT_EQ((*rows)[4][0], "PC03");  // control bytes never reach a cell
 }
 
 }  // namespace
