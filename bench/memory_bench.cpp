@@ -1,6 +1,7 @@
-// Peak memory against input size: data.txt padded with empty lines, and one answer file whose
-// bulk the tally passes over or keeps. Each measurement runs in a child process of its own, so
-// its peak (getrusage ru_maxrss) is its own; the figures are printed with the time taken.
+// Peak memory against input size: data.txt padded with empty lines, one answer file whose bulk
+// the tally passes over or keeps, and sparse files of 8 GB. Each measurement runs in a child
+// process of its own, so its peak (getrusage ru_maxrss) is its own; the figures are printed with
+// the time taken.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,10 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "answer_folder.h"
@@ -82,6 +85,10 @@ void ReadDefinition() {
     }
 }
 
+void ReadAnyDefinition() {
+    questionnaire::ReadQuestionnaireDefinition();
+}
+
 void Tally() {
     tally::TallyTables tables;
     tally::FillFromDefinition(tables, questionnaire::ReadQuestionnaireDefinition());
@@ -139,6 +146,26 @@ int main(int argc, char** argv) {
                   MeasureInChild(Tally));
             std::remove("PC-01.ans");
         }
+
+        // Sparse files: no disk space, and zeros as far as they claim to reach.
+        constexpr std::uintmax_t kSparseBytes = std::uintmax_t{8} << 30;
+        const auto sparse = [&](const char* name, const std::string& start) {
+            WriteFile(name, start, 0, "", "");
+            std::filesystem::resize_file(name, kSparseBytes);
+        };
+        WriteFile("data.txt", definition, 0, "", "");
+        for (const auto& [what, start] :
+             {std::pair{"tally, 8 GB sparse answer file, two lines then the hole",
+                        std::string("PC-01\r\nname\r\n")},
+              std::pair{"tally, 8 GB sparse answer file without a line end",
+                        std::string("PC-01")}}) {
+            sparse("PC-01.ans", start);
+            Print(what, kSparseBytes / kMegabyte, MeasureInChild(Tally));
+        }
+        std::remove("PC-01.ans");
+        sparse("data.txt", definition.substr(0, headerEnd));
+        Print("data.txt, its header lines then an 8 GB sparse hole", kSparseBytes / kMegabyte,
+              MeasureInChild(ReadAnyDefinition));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "memory_bench: %s\n", error.what());
         return 1;
