@@ -680,7 +680,8 @@ TEST_F(TallyWindow, TheTopBandStaysWhileTheQuestionsScroll) {
 TEST_F(TallyWindow, HugeTextsAreShownCutAndTheFileKeepsThem) {
     Open(&kFourQuestions);
     const std::string huge(10 * 1000 * 1000, '7');
-    const std::string longAnswer(100 * 1000, 'a');
+    // Long, yet within the longest line a reader takes: the result file keeps it whole.
+    const std::string longAnswer(60 * 1000, 'a');
     test_support::WriteBytes("PC-01.ans", SjisLines({"PC-01", "", "[Q1R]", "1", "0", "0", "[Q2C]",
                                                       "0", "0", "0", "0", "0", "[Q3T]"}) +
                                               longAnswer + "\r\n");
