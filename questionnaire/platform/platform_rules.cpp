@@ -159,10 +159,16 @@ std::optional<FileIdentity> IdentityOfPlainFile(const std::string& fileName) {
 }
 
 bool DeleteListedFile(const std::string& fileName, const FileIdentity& identity) {
-    return sys::RemoveFileIf(fileName, UniqueTemporaryName(fileName),
-                             [&identity](const sys::FileStatus& status) {
-                                 return status.Identity == identity && !status.ReadOnly;
-                             });
+    const auto theListedWritableFile = [&identity](const sys::FileStatus& status) {
+        return status.Identity == identity && !status.ReadOnly;
+    };
+    // A file that is plainly not the one listed, or read-only, is left where it is; otherwise the
+    // system examines and removes it as one file.
+    const auto status = sys::StatusOfPlainFile(fileName);
+    if (!status || !theListedWritableFile(*status)) {
+        return false;
+    }
+    return sys::RemoveFileIf(fileName, UniqueTemporaryName(fileName), theListedWritableFile);
 }
 
 }  // namespace questionnaire::platform

@@ -96,7 +96,7 @@ TEST(AnswerFile, ComputerNamesThatMustChangeStayApart) {
         }
     }
     // Names that need no change stay exactly as they are, PC_07 among them.
-    for (const std::string_view system : {"PC_07", "PC-07", "教室のパソコン01", ""}) {
+    for (const std::string_view system : {"PC_07", "PC-07", "パソコン01", ""}) {
         const std::string name = AnswerNameOf(system);
         EXPECT_EQ(name, Sjis(system));
         EXPECT_TRUE(names.insert(name).second) << system << " shares " << name;

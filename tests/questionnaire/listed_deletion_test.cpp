@@ -22,22 +22,36 @@
 
 namespace {
 
-std::function<void()> whileAside;  // runs once, right after a file is renamed aside
-int renameat2Error = 0;            // what renameat2 fails with; 0: it works
-int linkError = 0;                 // what link fails with; 0: it works
+// Run once each, right before and right after a file is renamed aside.
+std::function<void()> beforeAside;
+std::function<void()> whileAside;
+int movedAside = 0;      // files renamed aside
+int renameat2Error = 0;  // what renameat2 fails with; 0: it works
+int linkError = 0;       // what link fails with; 0: it works
 
 bool IsTemporaryName(std::string_view name) {
     return name.size() > 4 && name.front() == '.' && name.substr(name.size() - 4) == ".tmp";
 }
 
+void RunOnce(std::function<void()>& hook) {
+    if (hook) {
+        const int error = errno;
+        std::exchange(hook, nullptr)();
+        errno = error;
+    }
+}
+
 }  // namespace
 
 extern "C" int rename(const char* from, const char* to) {
+    const bool aside = IsTemporaryName(to) && !IsTemporaryName(from);
+    if (aside) {
+        ++movedAside;
+        RunOnce(beforeAside);
+    }
     const int result = static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0));
-    if (result == 0 && IsTemporaryName(to) && !IsTemporaryName(from) && whileAside) {
-        const int error = errno;
-        std::exchange(whileAside, nullptr)();
-        errno = error;
+    if (result == 0 && aside) {
+        RunOnce(whileAside);
     }
     return result;
 }
@@ -72,34 +86,43 @@ std::vector<std::string> FolderNames() {
 }
 
 TEST(ListedDeletion, TheNewestFileUnderTheNameAlwaysStays) {
+    enum class Resubmit { None, BeforeTheDeletion, BeforeMovedAside };
     struct Case {
         const char* What;
-        bool ReplacedAfterListing;  // "second" written under the name after the listing
-        bool ResubmitWhileAside;    // "third" written under the name while a file is aside
+        Resubmit Second;       // when "second" is written under the name after the listing
+        bool ThirdWhileAside;  // "third" written under the name while a file is aside
         int Renameat2Error;
         int LinkError;
         const char* Stays;  // what the name holds in the end; nullptr: nothing
     };
     const std::vector<Case> cases = {
-        {"the listed file", false, false, 0, 0, nullptr},
-        {"a resubmit while the listed file is aside", false, true, 0, 0, "third"},
-        {"a resubmit after the listing", true, false, 0, 0, "second"},
-        {"a resubmit after the listing, another while aside", true, true, 0, 0, "third"},
-        {"no renameat2: a resubmit after the listing", true, false, EINVAL, 0, "second"},
-        {"no renameat2: another while aside", true, true, ENOSYS, 0, "third"},
-        {"no renameat2, no links: a resubmit after the listing", true, false, EINVAL, EPERM,
-         "second"},
-        {"no renameat2, no links: another while aside", true, true, EINVAL, EPERM, "third"},
+        {"the listed file", Resubmit::None, false, 0, 0, nullptr},
+        {"a resubmit while the listed file is aside", Resubmit::None, true, 0, 0, "third"},
+        {"a resubmit before the deletion", Resubmit::BeforeTheDeletion, false, 0, 0, "second"},
+        {"a resubmit as the file is checked", Resubmit::BeforeMovedAside, false, 0, 0, "second"},
+        {"a resubmit as the file is checked, another while aside", Resubmit::BeforeMovedAside, true,
+         0, 0, "third"},
+        {"no renameat2: a resubmit as the file is checked", Resubmit::BeforeMovedAside, false,
+         EINVAL, 0, "second"},
+        {"no renameat2: another while aside", Resubmit::BeforeMovedAside, true, ENOSYS, 0, "third"},
+        {"no renameat2, no links: a resubmit as the file is checked", Resubmit::BeforeMovedAside,
+         false, EINVAL, EPERM, "second"},
+        {"no renameat2, no links: another while aside", Resubmit::BeforeMovedAside, true, EINVAL,
+         EPERM, "third"},
     };
     for (const Case& test : cases) {
         test_support::TemporaryWorkingFolder folder;
         platform::ReplaceFileAtomically("PC-07.ans", "first");
+        movedAside = 0;
         const auto listed = platform::IdentityOfPlainFile("PC-07.ans");
         ASSERT_TRUE(listed.has_value());
-        if (test.ReplacedAfterListing) {
-            platform::ReplaceFileAtomically("PC-07.ans", "second");
+        const auto second = [] { platform::ReplaceFileAtomically("PC-07.ans", "second"); };
+        if (test.Second == Resubmit::BeforeTheDeletion) {
+            second();
+        } else if (test.Second == Resubmit::BeforeMovedAside) {
+            beforeAside = second;
         }
-        if (test.ResubmitWhileAside) {
+        if (test.ThirdWhileAside) {
             whileAside = [] { platform::ReplaceFileAtomically("PC-07.ans", "third"); };
         }
         renameat2Error = test.Renameat2Error;
@@ -109,9 +132,12 @@ TEST(ListedDeletion, TheNewestFileUnderTheNameAlwaysStays) {
 
         renameat2Error = 0;
         linkError = 0;
-        EXPECT_FALSE(static_cast<bool>(whileAside)) << test.What << ": no file was renamed aside";
+        // A file plainly replaced already is not even moved; any other is, once.
+        EXPECT_EQ(movedAside, test.Second == Resubmit::BeforeTheDeletion ? 0 : 1) << test.What;
+        movedAside = 0;
+        beforeAside = nullptr;
         whileAside = nullptr;
-        EXPECT_EQ(deleted, !test.ReplacedAfterListing) << test.What;
+        EXPECT_EQ(deleted, test.Second == Resubmit::None) << test.What;
         // Nothing stays aside.
         const std::vector<std::string> expected = test.Stays == nullptr
                                                       ? std::vector<std::string>{}

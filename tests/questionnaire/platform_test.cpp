@@ -640,22 +640,46 @@ std::wstring AccessControlListOf(const wchar_t* fileName) {
     return dacl;
 }
 
+// The security identifier of the user the process runs as, in the system's text form.
+std::wstring ThisUsersSid() {
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        return {};
+    }
+    DWORD needed = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &needed);
+    std::vector<unsigned char> user(needed);
+    std::wstring sid;
+    wchar_t* text = nullptr;
+    if (needed != 0 && ::GetTokenInformation(token, TokenUser, user.data(), needed, &needed) &&
+        ::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &text)) {
+        sid = text;
+        ::LocalFree(text);
+    }
+    ::CloseHandle(token);
+    return sid;
+}
+
 TEST(WindowsPlatform, ReplaceKeepsTheAccessControlList) {
     test_support::TemporaryWorkingFolder folder;
     platform::ReplaceFileAtomically("result.csv", "old");
-    // A list of its own, not the folder's: everyone may read, administrators do anything.
+    platform::ReplaceFileAtomically("fresh.csv", "new");
+    // A list of its own, not the one a new file in the folder inherits: the teacher alone.
+    const std::wstring user = ThisUsersSid();
+    ASSERT_FALSE(user.empty());
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
-        L"D:P(A;;FR;;;WD)(A;;FA;;;BA)", SDDL_REVISION_1, &descriptor, nullptr));
+        (L"D:P(A;;FA;;;" + user + L")").c_str(), SDDL_REVISION_1, &descriptor, nullptr));
     const BOOL set = ::SetFileSecurityW(L"result.csv", DACL_SECURITY_INFORMATION, descriptor);
     ::LocalFree(descriptor);
     ASSERT_TRUE(set) << ::GetLastError();
     const std::wstring dacl = AccessControlListOf(L"result.csv");
-    ASSERT_NE(dacl.find(L"(A;;FR;;;WD)"), std::wstring::npos);
+    ASSERT_TRUE(dacl != AccessControlListOf(L"fresh.csv"));
 
     platform::ReplaceFileAtomically("result.csv", "new");
 
-    EXPECT_TRUE(AccessControlListOf(L"result.csv") == dacl);
+    EXPECT_TRUE(AccessControlListOf(L"result.csv") == dacl)
+        << std::string(dacl.begin(), dacl.end());
     EXPECT_EQ(platform::ReadWholeFile("result.csv"), "new");
 }
 
