@@ -52,8 +52,17 @@ std::string FileSafeComputerName(std::string_view name) {
     return safe;
 }
 
+std::string AnswerComputerName(const platform::SystemComputerName& name) {
+    std::string fileName = FileSafeComputerName(name.Cp932);
+    if (!name.Exact || fileName != name.Cp932) {
+        fileName += '~';
+        fileName += name.Tag;
+    }
+    return fileName;
+}
+
 std::string ComputerName() {
-    return FileSafeComputerName(platform::ComputerName());
+    return AnswerComputerName(platform::ComputerName());
 }
 
 std::string FormatAnswerFile(const AnswerSheet& sheet) {

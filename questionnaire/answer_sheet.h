@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "definition.h"
+#include "platform/platform.h"
 
 namespace questionnaire {
 
@@ -19,7 +20,7 @@ struct AnswerSection {
 };
 
 struct AnswerSheet {
-    std::string ComputerName;    // CP932, at most 15 bytes
+    std::string ComputerName;    // CP932, as ComputerName() gives it
     std::string RespondentName;  // one line, possibly empty
     std::vector<AnswerSection> Sections;
 
@@ -36,7 +37,15 @@ std::string SectionHeader(int question, QuestionKind kind);
 // computer name never acts as a path. Double-byte characters are kept whole.
 std::string FileSafeComputerName(std::string_view name);
 
-// This computer's name as the answer file uses it: the system's name, file-safe.
+// A computer's name as the answer file uses it, as its line 1 and in its file name. A name that
+// can stand in a file name as it is stays exactly as it is. One that must change to become a
+// file name (a character without a CP932 form, which becomes "?", or a character forbidden in
+// file names) is the file-safe name followed by "~" and the tag of the system's own name, such
+// as "pc-_~1a2b3c4d" for "pc-ä": computers whose names differ only in such characters still
+// write two files.
+std::string AnswerComputerName(const platform::SystemComputerName& name);
+
+// This computer's name as the answer file uses it.
 std::string ComputerName();
 
 // The bytes of the answer file for a sheet: every line ends with CR LF, the last included.

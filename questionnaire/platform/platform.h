@@ -14,9 +14,25 @@
 
 namespace questionnaire::platform {
 
-// The computer's short network name in CP932, empty when the system has none: on POSIX the
-// whole host name up to its first dot, on Windows at most 15 bytes (the name Windows keeps unique).
-std::string ComputerName();
+// The computer's short network name: on POSIX the whole host name up to its first dot, on
+// Windows the computer name (at most 15 bytes in CP932, the name Windows keeps unique).
+struct SystemComputerName {
+    // The name in CP932, empty when the system has none; a character code page 932 cannot
+    // hold is "?".
+    std::string Cp932;
+    // False when a character of the system's name had no CP932 form.
+    bool Exact = true;
+    // Eight lowercase hexadecimal digits of a hash of the system's own name (its UTF-8 bytes up
+    // to the first dot), the same on every system: it tells apart names that differ only in
+    // characters a file name cannot keep.
+    std::string Tag;
+};
+
+// This computer's name.
+SystemComputerName ComputerName();
+
+// The computer name made from the system's own name for a computer, in UTF-8.
+SystemComputerName ComputerNameFromSystemName(std::string_view utf8);
 
 // The system's file name for a CP932 text, such as a computer name or a fixed file name.
 std::string FileNameFromText(std::string_view text);
@@ -55,17 +71,37 @@ std::string ReadWholeFile(const std::string& fileName);
 // Replaces (or creates) a file of the working folder with the given bytes in one step:
 // a reader sees the old or the new content, never part of one. A read-only target is
 // refused with "access denied" and left unchanged; on any failure the old file stays as it was.
-// The new file keeps the old one's permissions (POSIX: mode, and owner and group where the
-// process may set them; Windows: attributes). On POSIX the folder is synced after the rename.
+// The temporary file is written readable by its owner alone and takes its permissions only once
+// every byte is written. The new file keeps the old one's permissions (POSIX: mode, owner and
+// group where the process may set them, and the extended attributes, POSIX ACLs among them;
+// Windows: attributes and the access control list); a new file gets what the system gives a
+// new file. On POSIX the folder is synced after the rename.
 void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes);
 
 // True when the file exists and is read-only (the read-only attribute on Windows,
 // no write permission bit at all on POSIX).
 bool IsReadOnlyFile(const std::string& fileName);
 
-// Deletes a file of the working folder unless it is read-only; a link is removed itself.
-// Returns whether it is gone.
-bool DeleteWritableFile(const std::string& fileName);
+// What tells a file apart from any file that later takes its name: POSIX: device, inode and
+// modification time in nanoseconds; Windows: volume serial number, file index and last write
+// time.
+struct FileIdentity {
+    std::uint64_t Volume = 0;
+    std::uint64_t File = 0;
+    std::int64_t Modified = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of a plain file of the working folder (never a link's target); nothing when the
+// name holds no plain file.
+std::optional<FileIdentity> IdentityOfPlainFile(const std::string& fileName);
+
+// Deletes a file of the working folder only when it is still the file of that identity and it
+// is not read-only: a file written under the name since the identity was taken stays. On POSIX
+// the file is first renamed aside under a temporary file name, checked there, and removed or put
+// back; when a newer file has taken the name meanwhile, the older one is removed, because the
+// newer one wins. Returns whether the file was deleted.
+bool DeleteListedFile(const std::string& fileName, const FileIdentity& identity);
 
 struct FolderEntry {
     std::string Name;

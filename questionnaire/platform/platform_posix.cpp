@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <utility>
 
 #include "../cp932.h"
@@ -132,6 +134,184 @@ void WriteAll(int fd, std::string_view bytes) {
             ThrowLastError();
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// No write permission bit at all: read-only, as on Windows.
+bool IsReadOnlyMode(mode_t mode) {
+    return (mode & 0222) == 0;
+}
+
+// The bytes a call of the getxattr family gives (names or a value), asked first for their size;
+// false with errno set when it fails.
+bool ReadAttributeBytes(const std::function<ssize_t(char*, std::size_t)>& read,
+                        std::string& bytes) {
+    for (;;) {
+        const ssize_t size = read(nullptr, 0);
+        if (size < 0) {
+            return false;
+        }
+        bytes.resize(static_cast<std::size_t>(size));
+        const ssize_t got = read(bytes.data(), bytes.size());
+        if (got >= 0) {
+            bytes.resize(static_cast<std::size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE) {  // ERANGE: it grew meanwhile; ask again
+            return false;
+        }
+    }
+}
+
+// A failure to read or set one extended attribute that is passed over, the attribute staying
+// behind: the file system does not support it, the process may not read or set it (a trusted
+// or security attribute, like the owner that only root may give away), or it is gone. Anything
+// else (a full disk, an I/O error) fails the write.
+bool IsAttributeRefusal(int error) {
+    return error == ENOTSUP || error == EOPNOTSUPP || error == EPERM || error == EACCES ||
+           error == ENODATA || error == ENOENT;
+}
+
+// Copies the extended attributes of the model onto the file, POSIX ACLs
+// ("system.posix_acl_access") among them.
+void CopyExtendedAttributes(const std::string& modelName, int fd) {
+    std::string names;
+    if (!ReadAttributeBytes(
+            [&](char* buffer, std::size_t size) {
+                return ::llistxattr(modelName.c_str(), buffer, size);
+            },
+            names)) {
+        if (IsAttributeRefusal(errno)) {
+            return;
+        }
+        ThrowLastError();
+    }
+    for (std::size_t start = 0; start < names.size();) {
+        const char* name = names.c_str() + start;
+        start += std::strlen(name) + 1;
+        std::string value;
+        if (!ReadAttributeBytes(
+                [&](char* buffer, std::size_t size) {
+                    return ::lgetxattr(modelName.c_str(), name, buffer, size);
+                },
+                value)) {
+            if (IsAttributeRefusal(errno)) {
+                continue;
+            }
+            ThrowLastError();
+        }
+        if (::fsetxattr(fd, name, value.data(), value.size(), 0) != 0 &&
+            !IsAttributeRefusal(errno)) {
+            ThrowLastError();
+        }
+    }
+}
+
+// The mode the system gives a file the working folder's default ACL lets a creation with
+// 0666 have (the umask does not apply then); nothing when the folder has no default ACL.
+std::optional<mode_t> ModeFromFolderDefaultAcl() {
+    std::string acl;
+    if (!ReadAttributeBytes(
+            [](char* buffer, std::size_t size) {
+                return ::getxattr(".", "system.posix_acl_default", buffer, size);
+            },
+            acl)) {
+        return std::nullopt;
+    }
+    // A little-endian version word, then entries of a 16-bit tag, 16-bit permissions and a
+    // 32-bit id.
+    constexpr std::size_t kHeader = 4;
+    constexpr std::size_t kEntry = 8;
+    if (acl.size() < kHeader || (acl.size() - kHeader) % kEntry != 0) {
+        return std::nullopt;
+    }
+    const auto word = [&acl](std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(acl[at])) |
+               static_cast<unsigned>(static_cast<unsigned char>(acl[at + 1])) << 8;
+    };
+    enum : unsigned { kUserObj = 0x01, kGroupObj = 0x04, kMask = 0x10, kOther = 0x20 };
+    unsigned user = 0, group = 0, mask = 0, other = 0;
+    bool hasMask = false;
+    for (std::size_t at = kHeader; at < acl.size(); at += kEntry) {
+        const unsigned permissions = word(at + 2) & 07;
+        switch (word(at)) {
+            case kUserObj:
+                user = permissions;
+                break;
+            case kGroupObj:
+                group = permissions;
+                break;
+            case kMask:
+                mask = permissions;
+                hasMask = true;
+                break;
+            case kOther:
+                other = permissions;
+                break;
+            default:
+                break;
+        }
+    }
+    const unsigned groupClass = hasMask ? mask : group;
+    return static_cast<mode_t>((user & 06) << 6 | (groupClass & 06) << 3 | (other & 06));
+}
+
+// The process's umask, read without changing it (umask() would change it for every thread
+// for a moment); Linux tells it in /proc/self/status. Without /proc: the usual 022.
+mode_t ProcessUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) {
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+        }
+    }
+    return 022;
+}
+
+// The mode the system gives a new file created with 0666 in the working folder.
+mode_t NewFileMode() {
+    if (const auto mode = ModeFromFolderDefaultAcl()) {
+        return *mode;
+    }
+    return 0666 & ~ProcessUmask();
+}
+
+system_calls::FileStatus StatusFrom(const struct stat& status) {
+    return {
+        {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+         static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec},
+        IsReadOnlyMode(status.st_mode)};
+}
+
+// Puts a file moved aside back under its name unless a newer file has taken the name; the
+// older one moved aside is removed then, because the newer one wins.
+void PutBack(const std::string& asideName, const std::string& fileName) {
+    if (::renameat2(AT_FDCWD, asideName.c_str(), AT_FDCWD, fileName.c_str(), RENAME_NOREPLACE) ==
+        0) {
+        return;
+    }
+    int error = errno;
+    if (error == EINVAL || error == ENOSYS || error == ENOTSUP) {
+        // A file system that cannot rename without replacing: a link under the name fails
+        // the same way when the name is taken.
+        if (::link(asideName.c_str(), fileName.c_str()) == 0) {
+            ::unlink(asideName.c_str());
+            return;
+        }
+        error = errno;
+        if (error != EEXIST) {
+            // Nor links (FAT, some network file systems): back while the name is free.
+            struct stat taken {};
+            if (::lstat(fileName.c_str(), &taken) == 0) {
+                error = EEXIST;
+            } else if (errno == ENOENT && ::rename(asideName.c_str(), fileName.c_str()) == 0) {
+                return;
+            }
+        }
+    }
+    if (error == EEXIST) {
+        ::unlink(asideName.c_str());
     }
 }
 
@@ -268,7 +448,7 @@ std::size_t InputFile::Read(char* buffer, std::size_t size) {
 bool IsReadOnlyFile(const std::string& fileName) {
     struct stat status {};
     return ::lstat(fileName.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-           (status.st_mode & 0222) == 0;
+           IsReadOnlyMode(status.st_mode);
 }
 
 std::string FileNameFromText(std::string_view text) {
@@ -305,17 +485,17 @@ namespace system_calls {
 const std::size_t kComputerNameMaxBytes = HOST_NAME_MAX;
 
 std::string HostName() {
+    // The longest name the system allows and its closing zero: a name of HOST_NAME_MAX bytes
+    // is a name like any other.
     char buffer[HOST_NAME_MAX + 1] = {};
-    if (::gethostname(buffer, sizeof buffer - 1) != 0) {
+    if (::gethostname(buffer, sizeof buffer) != 0) {
         return {};
     }
-    return Utf8ToCp932(buffer);
+    return std::string(buffer, ::strnlen(buffer, sizeof buffer));
 }
 
 std::string ThisComputerIdentity() {
-    char host[HOST_NAME_MAX + 1] = {};
-    ::gethostname(host, sizeof host - 1);
-    std::string identity = host;
+    std::string identity = HostName();
     // The host name alone is not enough: two computers may carry one name, and a process
     // namespace of its own (a container) numbers its processes apart from the host's.
     std::ifstream bootId("/proc/sys/kernel/random/boot_id");
@@ -359,24 +539,27 @@ std::vector<std::string> TemporaryFileCandidates(const std::string& target) {
     return names;
 }
 
-std::optional<std::int64_t> SecondsSinceModified(const std::string& fileName) {
+std::optional<std::int64_t> ModifiedAtSeconds(const std::string& fileName) {
     struct stat status {};
     if (::lstat(fileName.c_str(), &status) != 0) {
         return std::nullopt;
     }
-    return static_cast<std::int64_t>(std::time(nullptr)) -
-           static_cast<std::int64_t>(status.st_mtime);
+    return static_cast<std::int64_t>(status.st_mtime);
 }
 
 void WriteNewFile(const std::string& fileName, std::string_view bytes,
                   const std::string& modelName) {
+    // Readable by its owner alone while it is written: another user who opens it the moment it
+    // appears must find nothing to read. (In a folder with a default ACL, the ACL's mask is
+    // empty then as well.)
     FileDescriptor file(
-        ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+        ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (file.Get() < 0) {
         ThrowLastError();
     }
     struct stat model {};
-    if (::lstat(modelName.c_str(), &model) == 0 && S_ISREG(model.st_mode)) {
+    const bool hasModel = ::lstat(modelName.c_str(), &model) == 0 && S_ISREG(model.st_mode);
+    if (hasModel) {
         // Owner and group first: changing them clears set-id bits. Only root may give the file
         // away, and a group the process is not in is refused; the file then stays the writer's.
         if (::fchown(file.Get(), model.st_uid, model.st_gid) != 0 &&
@@ -384,11 +567,18 @@ void WriteNewFile(const std::string& fileName, std::string_view bytes,
              (::fchown(file.Get(), static_cast<uid_t>(-1), model.st_gid) != 0 && errno != EPERM))) {
             ThrowLastError();
         }
-        if (::fchmod(file.Get(), model.st_mode & 07777) != 0 && errno != EPERM) {
-            ThrowLastError();
-        }
     }
     WriteAll(file.Get(), bytes);
+    // Every byte is written: now the file may take the permissions it is to have. The
+    // attributes come before the mode: an ACL sets the mode's group bits to its mask, and the
+    // old mode, set last, agrees with the old ACL, so both end as they were.
+    if (hasModel) {
+        CopyExtendedAttributes(modelName, file.Get());
+    }
+    if (::fchmod(file.Get(), hasModel ? model.st_mode & 07777 : NewFileMode()) != 0 &&
+        errno != EPERM) {
+        ThrowLastError();
+    }
     if (::fsync(file.Get()) != 0 || !file.Close()) {
         ThrowLastError();
     }
@@ -412,6 +602,30 @@ void MoveOver(const std::string& from, const std::string& to) {
 
 bool RemoveFile(const std::string& fileName) {
     return ::unlink(fileName.c_str()) == 0;
+}
+
+std::optional<FileStatus> StatusOfPlainFile(const std::string& fileName) {
+    struct stat status {};
+    if (::lstat(fileName.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    return StatusFrom(status);
+}
+
+bool RemoveFileIf(const std::string& fileName, const std::string& asideName,
+                  const std::function<bool(const FileStatus&)>& chosen) {
+    // Aside, the file is examined and removed as one: nothing else may put a file under the
+    // aside name, while a writer may put a new file under the old name meanwhile.
+    if (::rename(fileName.c_str(), asideName.c_str()) != 0) {
+        return false;
+    }
+    struct stat status {};
+    if (::lstat(asideName.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        chosen(StatusFrom(status)) && ::unlink(asideName.c_str()) == 0) {
+        return true;
+    }
+    PutBack(asideName, fileName);
+    return false;
 }
 
 }  // namespace system_calls

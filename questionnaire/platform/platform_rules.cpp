@@ -1,7 +1,9 @@
 // The platform layer's rules, the same on every system; system_calls.h holds what differs.
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <utility>
+#include <vector>
 
 #include "../cp932.h"
 #include "../errors.h"
@@ -30,28 +32,49 @@ std::string UniqueTemporaryName(const std::string& fileName) {
     return TemporaryFileName(fileName, {ThisComputerTag(), sys::ThisProcessId()}, generator());
 }
 
-// Removes the temporary files of this target that a killed writer left behind. This
-// computer's writers can be asked whether they still run; another computer's cannot, so its
-// leftover goes only once it has not changed for an hour.
-void RemoveLeftoverTemporaryFiles(const std::string& fileName) {
+// Removes the temporary files of this target that a killed writer of this computer left
+// behind: this computer's writers can be asked whether they still run. Returns the temporary
+// files of other computers, whose writers cannot be asked.
+std::vector<std::string> RemoveThisComputersLeftovers(const std::string& fileName) {
     const std::uint32_t thisComputer = ThisComputerTag();
-    for (const std::string& name : sys::TemporaryFileCandidates(fileName)) {
+    std::vector<std::string> otherComputers;
+    for (std::string& name : sys::TemporaryFileCandidates(fileName)) {
         const auto writer = TemporaryFileWriterOf(name, fileName);
         if (!writer) {
             continue;
         }
-        bool abandoned = false;
-        if (writer->Computer == thisComputer) {
-            abandoned =
-                writer->ProcessId != sys::ThisProcessId() && sys::ProcessIsGone(writer->ProcessId);
-        } else {
-            const auto age = sys::SecondsSinceModified(name);
-            abandoned = age && *age > kAbandonedAfterSeconds;
-        }
-        if (abandoned) {
+        if (writer->Computer != thisComputer) {
+            otherComputers.push_back(std::move(name));
+        } else if (writer->ProcessId != sys::ThisProcessId() &&
+                   sys::ProcessIsGone(writer->ProcessId)) {
             sys::RemoveFile(name);
         }
     }
+    return otherComputers;
+}
+
+// Removes another computer's temporary files once they have not changed for an hour. The hour
+// is measured on the folder's own clock, the modification time of a file this process has just
+// written there, so a computer whose clock runs ahead never takes a file still being written
+// for an old one.
+void RemoveAbandonedLeftovers(const std::vector<std::string>& names,
+                              const std::string& justWritten) {
+    const auto folderNow = sys::ModifiedAtSeconds(justWritten);
+    if (!folderNow) {
+        return;
+    }
+    for (const std::string& name : names) {
+        const auto modified = sys::ModifiedAtSeconds(name);
+        if (modified && *folderNow - *modified > kAbandonedAfterSeconds) {
+            sys::RemoveFile(name);
+        }
+    }
+}
+
+std::string HexTag(std::uint32_t tag) {
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(tag));
+    return digits;
 }
 
 }  // namespace
@@ -61,10 +84,18 @@ std::uint32_t ThisComputerTag() {
     return tag;
 }
 
-std::string ComputerName() {
-    const std::string hostName = sys::HostName();
-    const std::string_view name = std::string_view(hostName).substr(0, hostName.find('.'));
-    return std::string(Cp932Prefix(name, sys::kComputerNameMaxBytes));
+SystemComputerName ComputerNameFromSystemName(std::string_view utf8) {
+    const std::string_view shortName = utf8.substr(0, utf8.find('.'));
+    const std::string cp932 = Utf8ToCp932(shortName);
+    SystemComputerName name;
+    name.Cp932 = std::string(Cp932Prefix(cp932, sys::kComputerNameMaxBytes));
+    name.Exact = Cp932ToUtf8(cp932) == shortName;
+    name.Tag = HexTag(ShortTag(shortName));
+    return name;
+}
+
+SystemComputerName ComputerName() {
+    return ComputerNameFromSystemName(sys::HostName());
 }
 
 void InputFile::RequirePlainFile() const {
@@ -105,10 +136,13 @@ void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes) 
     if (IsReadOnlyFile(fileName)) {
         throw IoError(system_error_code::AccessDenied);
     }
-    RemoveLeftoverTemporaryFiles(fileName);
+    // This computer's leftovers go before the write, so that they never fill the disk; another
+    // computer's once this write's own temporary file shows the folder's clock.
+    const std::vector<std::string> otherComputers = RemoveThisComputersLeftovers(fileName);
     const std::string temporaryName = UniqueTemporaryName(fileName);
     try {
         sys::WriteNewFile(temporaryName, bytes, fileName);
+        RemoveAbandonedLeftovers(otherComputers, temporaryName);
         sys::MoveOver(temporaryName, fileName);
     } catch (...) {
         sys::RemoveFile(temporaryName);
@@ -116,11 +150,25 @@ void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes) 
     }
 }
 
-bool DeleteWritableFile(const std::string& fileName) {
-    if (IsReadOnlyFile(fileName)) {
+std::optional<FileIdentity> IdentityOfPlainFile(const std::string& fileName) {
+    const auto status = sys::StatusOfPlainFile(fileName);
+    if (!status) {
+        return std::nullopt;
+    }
+    return status->Identity;
+}
+
+bool DeleteListedFile(const std::string& fileName, const FileIdentity& identity) {
+    const auto theListedWritableFile = [&identity](const sys::FileStatus& status) {
+        return status.Identity == identity && !status.ReadOnly;
+    };
+    // A file that is plainly not the one listed, or read-only, is left where it is; otherwise the
+    // system examines and removes it as one file.
+    const auto status = sys::StatusOfPlainFile(fileName);
+    if (!status || !theListedWritableFile(*status)) {
         return false;
     }
-    return sys::RemoveFile(fileName);
+    return sys::RemoveFileIf(fileName, UniqueTemporaryName(fileName), theListedWritableFile);
 }
 
 }  // namespace questionnaire::platform

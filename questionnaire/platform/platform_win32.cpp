@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "../cp932.h"
 #include "../errors.h"
@@ -97,6 +98,61 @@ std::string FromWide(std::wstring_view wideText, UINT codePage) {
 
 std::wstring WideName(const std::string& fileName) {
     return ToWide(fileName, kCodePage932);
+}
+
+std::int64_t Ticks(const FILETIME& time) {
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                     time.dwLowDateTime);
+}
+
+// The status of the file a handle holds when it is a plain file on a disk.
+std::optional<system_calls::FileStatus> StatusOfHandle(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (::GetFileType(file) != FILE_TYPE_DISK ||
+        !::GetFileInformationByHandle(file, &information) ||
+        (information.dwFileAttributes &
+         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        return std::nullopt;
+    }
+    return system_calls::FileStatus{
+        {information.dwVolumeSerialNumber,
+         (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow,
+         Ticks(information.ftLastWriteTime)},
+        (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0};
+}
+
+// A failure to read or set an access control list that is passed over, the new file keeping
+// the folder's: the file system keeps none (FAT, some network shares), the process may not
+// read or set it, or the old file is gone. Anything else fails the write.
+bool IsAccessControlRefusal(DWORD error) {
+    return error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ||
+           error == ERROR_ACCESS_DENIED || error == ERROR_PRIVILEGE_NOT_HELD ||
+           error == ERROR_FILE_NOT_FOUND;
+}
+
+// Gives the file the access control list (DACL) of the model: a rename keeps the list of the
+// file renamed, not that of the file it replaces. Owner and group stay the writer's, as on a
+// new file; the audit list (SACL) needs a privilege the programs do not hold.
+DWORD CopyAccessControlList(const std::string& modelName, HANDLE file) {
+    const std::wstring model = WideName(modelName);
+    std::vector<unsigned char> descriptor(512);
+    for (;;) {
+        DWORD needed = 0;
+        if (::GetFileSecurityW(model.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(),
+                               static_cast<DWORD>(descriptor.size()), &needed)) {
+            break;
+        }
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_INSUFFICIENT_BUFFER || needed <= descriptor.size()) {
+            return IsAccessControlRefusal(error) ? ERROR_SUCCESS : error;
+        }
+        descriptor.resize(needed);
+    }
+    if (!::SetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION, descriptor.data())) {
+        const DWORD error = ::GetLastError();
+        return IsAccessControlRefusal(error) ? ERROR_SUCCESS : error;
+    }
+    return ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -195,7 +251,7 @@ std::string HostName() {
     if (!::GetComputerNameW(buffer, &size)) {
         return {};
     }
-    return FromWide(std::wstring_view(buffer, size), kCodePage932);
+    return FromWide(std::wstring_view(buffer, size), CP_UTF8);
 }
 
 std::string ThisComputerIdentity() {
@@ -246,18 +302,12 @@ std::vector<std::string> TemporaryFileCandidates(const std::string& target) {
     return names;
 }
 
-std::optional<std::int64_t> SecondsSinceModified(const std::string& fileName) {
+std::optional<std::int64_t> ModifiedAtSeconds(const std::string& fileName) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExW(WideName(fileName).c_str(), GetFileExInfoStandard, &data)) {
         return std::nullopt;
     }
-    FILETIME now{};
-    ::GetSystemTimeAsFileTime(&now);
-    const auto ticks = [](const FILETIME& time) {
-        return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
-                                         time.dwLowDateTime);
-    };
-    return (ticks(now) - ticks(data.ftLastWriteTime)) / 10'000'000;
+    return Ticks(data.ftLastWriteTime) / 10'000'000;
 }
 
 void WriteNewFile(const std::string& fileName, std::string_view bytes,
@@ -271,8 +321,8 @@ void WriteNewFile(const std::string& fileName, std::string_view bytes,
         (model & kKeptAttributes) != 0) {
         attributes = model & kKeptAttributes;
     }
-    FileHandle file(::CreateFileW(WideName(fileName).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                  nullptr, CREATE_NEW, attributes, nullptr));
+    FileHandle file(::CreateFileW(WideName(fileName).c_str(), GENERIC_WRITE | WRITE_DAC,
+                                  FILE_SHARE_READ, nullptr, CREATE_NEW, attributes, nullptr));
     if (!file.IsOpen()) {
         ThrowLastError();
     }
@@ -284,6 +334,10 @@ void WriteNewFile(const std::string& fileName, std::string_view bytes,
             failure = ::GetLastError();
         }
         bytes.remove_prefix(written);
+    }
+    if (failure == ERROR_SUCCESS && model != INVALID_FILE_ATTRIBUTES &&
+        (model & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        failure = CopyAccessControlList(modelName, file.Get());
     }
     if (failure == ERROR_SUCCESS && !::FlushFileBuffers(file.Get())) {
         failure = ::GetLastError();
@@ -317,6 +371,35 @@ void MoveOver(const std::string& from, const std::string& to) {
 
 bool RemoveFile(const std::string& fileName) {
     return ::DeleteFileW(WideName(fileName).c_str()) != FALSE;
+}
+
+std::optional<FileStatus> StatusOfPlainFile(const std::string& fileName) {
+    FileHandle file(::CreateFileW(WideName(fileName).c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file.IsOpen()) {
+        return std::nullopt;
+    }
+    return StatusOfHandle(file.Get());
+}
+
+bool RemoveFileIf(const std::string& fileName, const std::string& /*asideName*/,
+                  const std::function<bool(const FileStatus&)>& chosen) {
+    // One handle examines the file and marks it deleted: a file that takes the name meanwhile
+    // is another file, never touched through this handle.
+    FileHandle file(::CreateFileW(WideName(fileName).c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file.IsOpen()) {
+        return false;
+    }
+    const auto status = StatusOfHandle(file.Get());
+    if (!status || !chosen(*status)) {
+        return false;
+    }
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    return ::SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition,
+                                        sizeof disposition) != FALSE;
 }
 
 }  // namespace system_calls

@@ -27,8 +27,8 @@ std::string TemporaryFileName(std::string_view target, TemporaryFileWriter write
 std::optional<TemporaryFileWriter> TemporaryFileWriterOf(std::string_view name,
                                                          std::string_view target);
 
-// Another computer's leftover is only taken for abandoned when it has not changed for this long:
-// its writer cannot be asked whether it still runs.
+// Another computer's leftover is only taken for abandoned when it has not changed for this long,
+// on the shared folder's own clock: its writer cannot be asked whether it still runs.
 inline constexpr std::int64_t kAbandonedAfterSeconds = 60 * 60;
 
 // This computer's tag, as its temporary file names carry it.

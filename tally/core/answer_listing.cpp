@@ -71,11 +71,27 @@ std::vector<std::string> ListAnswerFiles() {
     return names;
 }
 
-void DeleteAnswerFiles() {
-    for (const std::string& name : ListAnswerFiles()) {
-        // A file that stays (read-only, in use, already gone) is counted again by the next tally.
-        platform::DeleteWritableFile(name);
+std::vector<ListedAnswerFile> ListAnswerFilesForDeletion() {
+    std::vector<ListedAnswerFile> listed;
+    for (std::string& name : ListAnswerFiles()) {
+        // A file gone or swapped for no plain file since the folder was read is not listed.
+        if (const auto identity = platform::IdentityOfPlainFile(name)) {
+            listed.push_back({std::move(name), *identity});
+        }
     }
+    return listed;
+}
+
+void DeleteListedAnswerFiles(const std::vector<ListedAnswerFile>& listed) {
+    for (const ListedAnswerFile& file : listed) {
+        // A file that stays (read-only, in use, written again, already gone) is counted again by
+        // the next tally.
+        platform::DeleteListedFile(file.Name, file.Identity);
+    }
+}
+
+void DeleteAnswerFiles() {
+    DeleteListedAnswerFiles(ListAnswerFilesForDeletion());
 }
 
 }  // namespace tally

@@ -17,7 +17,20 @@ bool IsAnswerFile(const questionnaire::platform::FolderEntry& entry);
 // the raw bytes.
 std::vector<std::string> ListAnswerFiles();
 
-// Deletes every listed answer file; read-only files and failures are passed over silently.
+// An answer file as a deletion lists it: its name and which file it was when listed.
+struct ListedAnswerFile {
+    std::string Name;
+    questionnaire::platform::FileIdentity Identity;
+};
+
+// The answer files of the working folder as ListAnswerFiles() lists them, each with its identity.
+std::vector<ListedAnswerFile> ListAnswerFilesForDeletion();
+
+// Deletes each listed answer file that is still the file listed: an answer written under its
+// name after the listing stays. Read-only files and failures are passed over silently.
+void DeleteListedAnswerFiles(const std::vector<ListedAnswerFile>& listed);
+
+// Lists the answer files and deletes them.
 void DeleteAnswerFiles();
 
 }  // namespace tally

@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "questionnaire/errors.h"
+#include "questionnaire/platform/platform.h"
 #include "support/test_support.h"
 
 namespace {
@@ -64,6 +71,54 @@ TEST(AnswerFile, ComputerNameNeverActsAsAPath) {
     EXPECT_EQ(questionnaire::FileSafeComputerName("../a/b\\c:d\x01"), ".._a_b_c_d_");
     // The trail byte of ソ is 0x5C, the byte of '\'; the character stays whole.
     EXPECT_EQ(questionnaire::FileSafeComputerName(Sjis("ソ\\")), Sjis("ソ_"));
+}
+
+// The answer file's computer name for a computer the system names utf8Name.
+std::string AnswerNameOf(std::string_view utf8Name) {
+    return questionnaire::AnswerComputerName(
+        questionnaire::platform::ComputerNameFromSystemName(utf8Name));
+}
+
+TEST(AnswerFile, ComputerNamesThatMustChangeStayApart) {
+    // Names that become one file-safe name (no CP932 form for ä, ö, é; ':' and '*' forbidden in
+    // file names): each keeps a file of its own, the file-safe name followed by "~" and eight
+    // lowercase hexadecimal digits.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> alike = {
+        {"pc-_", {"pc-ä", "pc-ö", "pc-é"}},
+        {"PC_07", {"PC:07", "PC*07"}},
+    };
+    std::set<std::string> names;
+    for (const auto& [safe, group] : alike) {
+        for (const std::string& system : group) {
+            const std::string name = AnswerNameOf(system);
+            ASSERT_EQ(name.size(), safe.size() + 9) << system << " gave " << name;
+            EXPECT_EQ(name.substr(0, safe.size() + 1), safe + "~") << system;
+            EXPECT_EQ(name.find_first_not_of("0123456789abcdef", safe.size() + 1),
+                      std::string::npos)
+                << system << " gave " << name;
+            EXPECT_TRUE(names.insert(name).second) << system << " shares " << name;
+        }
+    }
+    // Names that need no change stay exactly as they are, PC_07 among them.
+    for (const std::string_view system : {"PC_07", "PC-07", "パソコン01", ""}) {
+        const std::string name = AnswerNameOf(system);
+        EXPECT_EQ(name, Sjis(system));
+        EXPECT_TRUE(names.insert(name).second) << system << " shares " << name;
+    }
+    // Only the name before the first dot counts, for the tag as well.
+    EXPECT_EQ(AnswerNameOf("pc-ä.school.example"), AnswerNameOf("pc-ä"));
+
+    // Each name is a file name of its own, and line 1 of its answer file is its base name.
+    test_support::TemporaryWorkingFolder folder;
+    for (const std::string& name : names) {
+        questionnaire::WriteAnswerFile({name, "", {}});
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()),
+              static_cast<std::ptrdiff_t>(names.size()));
+    for (const std::string& name : names) {
+        EXPECT_EQ(ReadBytes(test_support::FilePath(questionnaire::AnswerFileName(name))),
+                  name + "\r\n\r\n[END]\r\n");
+    }
 }
 
 TEST(AnswerFile, WritesAndReplacesTheComputersFile) {

@@ -11,7 +11,10 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// After windows.h:
+#include <sddl.h>
 #else
+#include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
@@ -19,6 +22,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utime.h>
 #endif
@@ -27,13 +31,19 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "questionnaire/errors.h"
 #include "questionnaire/platform/temporary_files.h"
@@ -152,7 +162,7 @@ TEST(Platform, Cp932RoundTripAndUnconvertibleCharacters) {
 }
 
 TEST(Platform, ComputerNameIsTheShortHostName) {
-    const std::string name = platform::ComputerName();
+    const std::string name = platform::ComputerName().Cp932;
     EXPECT_EQ(name.find('.'), std::string::npos);
 #ifdef _WIN32
     EXPECT_LE(name.size(), 15u);
@@ -166,23 +176,32 @@ TEST(Platform, ComputerNameIsTheShortHostName) {
 
 #ifndef _WIN32
 TEST(Platform, LongHostNamesStayWholeOnPosix) {
-    // Two computers whose names differ only after the 15th byte must write two answer files.
+    // Two computers whose names differ only after the 15th byte must write two answer files,
+    // and a host name of the longest length the system allows is a name like any other.
     // A host name of its own needs a UTS namespace, which only a privileged test may make.
+    const std::string longest(HOST_NAME_MAX, 'p');
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"lab2-student-pc01.school.example", "lab2-student-pc01"},
+        {longest, longest},
+        {longest.substr(1), longest.substr(1)},
+        {longest.substr(2) + ".x", longest.substr(2)},
+    };
     constexpr int kNotPermitted = 77;
-    const auto exitCode = test_support::ExitCodeOfChild([] {
-        if (::unshare(CLONE_NEWUTS) != 0) {
-            return errno == EPERM ? kNotPermitted : 2;
+    for (const auto& [host, expected] : cases) {
+        const auto exitCode = test_support::ExitCodeOfChild([&host = host, &expected = expected] {
+            if (::unshare(CLONE_NEWUTS) != 0) {
+                return errno == EPERM ? kNotPermitted : 2;
+            }
+            if (::sethostname(host.data(), host.size()) != 0) {
+                return 3;
+            }
+            return platform::ComputerName().Cp932 == expected ? 0 : 1;
+        });
+        if (exitCode == kNotPermitted) {
+            GTEST_SKIP() << "no permission for a UTS namespace";
         }
-        const std::string host = "lab2-student-pc01.school.example";
-        if (::sethostname(host.data(), host.size()) != 0) {
-            return 3;
-        }
-        return platform::ComputerName() == "lab2-student-pc01" ? 0 : 1;
-    });
-    if (exitCode == kNotPermitted) {
-        GTEST_SKIP() << "no permission for a UTS namespace";
+        EXPECT_EQ(exitCode, 0) << host.size() << " bytes: " << host;
     }
-    EXPECT_EQ(exitCode, 0);
 }
 #endif
 
@@ -195,7 +214,9 @@ TEST(Platform, ReplaceIsAtomicAndReadOnlyFilesAreKept) {
     test_support::MakeReadOnly("a.txt");
     EXPECT_TRUE(platform::IsReadOnlyFile("a.txt"));
     EXPECT_THROW(platform::ReplaceFileAtomically("a.txt", "third"), questionnaire::IoError);
-    EXPECT_FALSE(platform::DeleteWritableFile("a.txt"));
+    const auto identity = platform::IdentityOfPlainFile("a.txt");
+    ASSERT_TRUE(identity.has_value());
+    EXPECT_FALSE(platform::DeleteListedFile("a.txt", *identity));
     EXPECT_EQ(platform::ReadWholeFile("a.txt"), "second");
 }
 
@@ -354,6 +375,130 @@ TEST(Platform, ReplaceKeepsTheModeOwnerAndGroup) {
     }
 }
 
+// The extended attributes of a file (never a link's target), by name.
+std::map<std::string, std::string> ExtendedAttributes(const std::string& fileName) {
+    std::map<std::string, std::string> attributes;
+    std::string names(65536, '\0');
+    const ssize_t size = ::llistxattr(fileName.c_str(), names.data(), names.size());
+    EXPECT_GE(size, 0) << std::strerror(errno);
+    for (std::size_t start = 0; size > 0 && start < static_cast<std::size_t>(size);) {
+        const std::string name = names.c_str() + start;
+        start += name.size() + 1;
+        std::string value(65536, '\0');
+        const ssize_t length =
+            ::lgetxattr(fileName.c_str(), name.c_str(), value.data(), value.size());
+        EXPECT_GE(length, 0) << name << ": " << std::strerror(errno);
+        value.resize(static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+        attributes[name] = value;
+    }
+    return attributes;
+}
+
+// The bytes of a POSIX ACL as the system keeps it in "system.posix_acl_access" or
+// "system.posix_acl_default": a version word, then per entry its tag, permissions and id.
+struct AclEntry {
+    std::uint16_t Tag;
+    std::uint16_t Permissions;
+    std::uint32_t Id = UINT32_MAX;
+};
+std::string AclBytes(const std::vector<AclEntry>& entries) {
+    std::string bytes;
+    const auto append = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            bytes += static_cast<char>((value >> (8 * i)) & 0xff);
+        }
+    };
+    append(2, 4);
+    for (const AclEntry& entry : entries) {
+        append(entry.Tag, 2);
+        append(entry.Permissions, 2);
+        append(entry.Id, 4);
+    }
+    return bytes;
+}
+constexpr std::uint16_t kAclUserObj = 0x01, kAclUser = 0x02, kAclGroupObj = 0x04, kAclMask = 0x10,
+                        kAclOther = 0x20;
+// user::rw-, user:daemon:rw-, group::r--, mask::rw-, other::---
+const std::string kDaemonMayWrite = AclBytes(
+    {{kAclUserObj, 6}, {kAclUser, 6, 1}, {kAclGroupObj, 4}, {kAclMask, 6}, {kAclOther, 0}});
+
+std::string SetAttributeOrSkipReason(const char* fileName, const char* name,
+                                     const std::string& value) {
+    if (::setxattr(fileName, name, value.data(), value.size(), 0) == 0) {
+        return {};
+    }
+    return std::string("the test folder's file system keeps no ") + name + " (" +
+           std::strerror(errno) + ")";
+}
+
+::mode_t ModeOf(const std::string& fileName) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(fileName.c_str(), &status), 0) << fileName;
+    return status.st_mode & 07777;
+}
+
+TEST(Platform, ReplaceKeepsTheExtendedAttributesAndTheAcl) {
+    test_support::TemporaryWorkingFolder folder;
+    const std::string result = platform::FileNameFromText(Sjis("集計結果.csv"));
+    test_support::WriteBytes(result, "old");
+    for (const auto& [name, value] : {std::pair<const char*, std::string>{"user.school", "2-1"},
+                                      {"system.posix_acl_access", kDaemonMayWrite}}) {
+        const std::string skipReason = SetAttributeOrSkipReason(result.c_str(), name, value);
+        if (!skipReason.empty()) {
+            GTEST_SKIP() << skipReason;
+        }
+    }
+    const auto attributes = ExtendedAttributes(result);
+    const ::mode_t mode = ModeOf(result);
+    ASSERT_EQ(mode, 0660);  // the ACL's mask is the mode's group class
+
+    platform::ReplaceFileAtomically(result, "new");
+
+    EXPECT_EQ(platform::ReadWholeFile(result), "new");
+    // The owning group still reads only; the named user still writes.
+    EXPECT_EQ(ExtendedAttributes(result), attributes);
+    EXPECT_EQ(ModeOf(result), mode);
+}
+
+TEST(Platform, ANewFileGetsWhatTheSystemGivesANewFile) {
+    // Written readable by its owner alone, the new file must end as a file created the usual
+    // way in the same folder: the umask applies, or the folder's default ACL where it has one.
+    struct Case {
+        ::mode_t Umask;
+        std::string DefaultAcl;
+    };
+    const std::vector<Case> cases = {
+        {022, ""},
+        {027, ""},
+        {077, AclBytes({{kAclUserObj, 7},
+                        {kAclUser, 6, 1},
+                        {kAclGroupObj, 5},
+                        {kAclMask, 7},
+                        {kAclOther, 4}})},
+    };
+    const ::mode_t previousUmask = ::umask(022);
+    for (const Case& test : cases) {
+        test_support::TemporaryWorkingFolder folder;
+        ::umask(test.Umask);
+        if (!test.DefaultAcl.empty()) {
+            const std::string skipReason =
+                SetAttributeOrSkipReason(".", "system.posix_acl_default", test.DefaultAcl);
+            if (!skipReason.empty()) {
+                std::cout << "[ skipped  ] the default ACL case: " << skipReason << std::endl;
+                continue;
+            }
+        }
+        const int reference = ::open("reference", O_WRONLY | O_CREAT | O_EXCL, 0666);
+        ASSERT_GE(reference, 0);
+        ::close(reference);
+        platform::ReplaceFileAtomically("PC-07.ans", "new");
+        EXPECT_EQ(ModeOf("PC-07.ans"), ModeOf("reference")) << std::oct << test.Umask;
+        EXPECT_EQ(ExtendedAttributes("PC-07.ans"), ExtendedAttributes("reference"))
+            << std::oct << test.Umask;
+    }
+    ::umask(previousUmask);
+}
+
 TEST(Platform, SymbolicLinksAreNeitherPlainFilesNorFollowed) {
     test_support::TemporaryWorkingFolder folder;
     test_support::WriteBytes("secret.txt", "teacher only");
@@ -366,10 +511,20 @@ TEST(Platform, SymbolicLinksAreNeitherPlainFilesNorFollowed) {
     }
     EXPECT_EQ(platform::ReadPlainFile("x.ans"), std::nullopt);
     EXPECT_THAT([] { platform::ReadWholeFile("data.txt"); }, FailsWithCode(kAccessDenied));
-    // Deleting removes the link, never what it points to, read-only or not.
-    EXPECT_TRUE(platform::DeleteWritableFile("x.ans"));
-    EXPECT_FALSE(std::filesystem::is_symlink("x.ans"));
+    // A link is never listed for deletion, and one put in place of a listed file is neither
+    // deleted nor followed.
+    EXPECT_EQ(platform::IdentityOfPlainFile("x.ans"), std::nullopt);
+    test_support::WriteBytes("y.ans", "answer");
+    const auto listed = platform::IdentityOfPlainFile("y.ans");
+    ASSERT_TRUE(listed.has_value());
+    std::filesystem::remove("y.ans");
+    std::filesystem::create_symlink("secret.txt", "y.ans");
+    EXPECT_FALSE(platform::DeleteListedFile("y.ans", *listed));
+    EXPECT_TRUE(std::filesystem::is_symlink("y.ans"));
     EXPECT_EQ(platform::ReadWholeFile("secret.txt"), "teacher only");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                            std::filesystem::directory_iterator()),
+              4);
 }
 
 TEST(Platform, AFifoInPlaceOfAFileIsNoPlainFileAndNeverBlocks) {
@@ -462,6 +617,70 @@ TEST(WindowsPlatform, ReplaceKeepsTheAttributes) {
     ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
     EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
     EXPECT_EQ(platform::ReadWholeFile("PC-01.ans"), "new");
+}
+
+// The access control list (DACL) of a file, in the system's text form.
+std::wstring AccessControlListOf(const wchar_t* fileName) {
+    DWORD needed = 0;
+    ::GetFileSecurityW(fileName, DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+    std::vector<unsigned char> descriptor(needed);
+    if (needed == 0 || !::GetFileSecurityW(fileName, DACL_SECURITY_INFORMATION, descriptor.data(),
+                                           needed, &needed)) {
+        ADD_FAILURE() << "no security descriptor: " << ::GetLastError();
+        return {};
+    }
+    wchar_t* text = nullptr;
+    if (!::ConvertSecurityDescriptorToStringSecurityDescriptorW(
+            descriptor.data(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+        ADD_FAILURE() << "no text form: " << ::GetLastError();
+        return {};
+    }
+    std::wstring dacl(text);
+    ::LocalFree(text);
+    return dacl;
+}
+
+// The security identifier of the user the process runs as, in the system's text form.
+std::wstring ThisUsersSid() {
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        return {};
+    }
+    DWORD needed = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &needed);
+    std::vector<unsigned char> user(needed);
+    std::wstring sid;
+    wchar_t* text = nullptr;
+    if (needed != 0 && ::GetTokenInformation(token, TokenUser, user.data(), needed, &needed) &&
+        ::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &text)) {
+        sid = text;
+        ::LocalFree(text);
+    }
+    ::CloseHandle(token);
+    return sid;
+}
+
+TEST(WindowsPlatform, ReplaceKeepsTheAccessControlList) {
+    test_support::TemporaryWorkingFolder folder;
+    platform::ReplaceFileAtomically("result.csv", "old");
+    platform::ReplaceFileAtomically("fresh.csv", "new");
+    // A list of its own, not the one a new file in the folder inherits: the teacher alone.
+    const std::wstring user = ThisUsersSid();
+    ASSERT_FALSE(user.empty());
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        (L"D:P(A;;FA;;;" + user + L")").c_str(), SDDL_REVISION_1, &descriptor, nullptr));
+    const BOOL set = ::SetFileSecurityW(L"result.csv", DACL_SECURITY_INFORMATION, descriptor);
+    ::LocalFree(descriptor);
+    ASSERT_TRUE(set) << ::GetLastError();
+    const std::wstring dacl = AccessControlListOf(L"result.csv");
+    ASSERT_TRUE(dacl != AccessControlListOf(L"fresh.csv"));
+
+    platform::ReplaceFileAtomically("result.csv", "new");
+
+    EXPECT_TRUE(AccessControlListOf(L"result.csv") == dacl)
+        << std::string(dacl.begin(), dacl.end());
+    EXPECT_EQ(platform::ReadWholeFile("result.csv"), "new");
 }
 
 TEST(WindowsPlatform, SystemCodesOfRealFailures) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
@@ -176,6 +177,134 @@ class WriterProcesses {
     };
 
     std::vector<Writer> running_;
+};
+
+// Writers that submit only when told ("answer_writer ... paced"), so that a test knows which
+// answers it asked for after a point it chose. Whatever still runs when this goes is killed
+// and reaped.
+class PacedWriters {
+  public:
+    PacedWriters() = default;
+    PacedWriters(const PacedWriters&) = delete;
+    PacedWriters& operator=(const PacedWriters&) = delete;
+    ~PacedWriters() {
+        for (Writer& writer : writers_) {
+            ::kill(writer.Pid, SIGKILL);
+            End(writer);
+        }
+    }
+
+    // Returns 0, or the error number of the failed start.
+    int Start(const std::string& name, int submits, std::uint64_t seed) {
+        int command[2];
+        int answer[2];
+        if (::pipe2(command, O_CLOEXEC) != 0) {
+            return errno;
+        }
+        if (::pipe2(answer, O_CLOEXEC) != 0) {
+            const int error = errno;
+            ::close(command[0]);
+            ::close(command[1]);
+            return error;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, command[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, answer[1], STDOUT_FILENO);
+        std::vector<std::string> args = {ANSWER_WRITER_PATH, name, std::to_string(submits),
+                                         std::to_string(seed), "paced"};
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        const int error =
+            ::posix_spawn(&pid, ANSWER_WRITER_PATH, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(command[0]);
+        ::close(answer[1]);
+        if (error != 0) {
+            ::close(command[1]);
+            ::close(answer[0]);
+            return error;
+        }
+        writers_.push_back({pid, command[1], answer[0]});
+        return 0;
+    }
+
+    // Tells every writer to submit once. Returns false when one has gone.
+    bool SubmitAll() {
+        bool all = true;
+        for (const Writer& writer : writers_) {
+            const char command = 's';
+            all = ::write(writer.Command, &command, 1) == 1 && all;
+        }
+        return all;
+    }
+
+    // Waits until count more submits have been written, in whatever order the writers finish,
+    // for at most the bound. Returns false when the bound passed or a writer ended instead.
+    bool AwaitSubmitted(int count, int boundMilliseconds) {
+        std::vector<pollfd> answers;
+        for (const Writer& writer : writers_) {
+            answers.push_back({writer.Answer, POLLIN, 0});
+        }
+        std::size_t open = answers.size();
+        while (count > 0 && open > 0) {
+            const int ready = ::poll(answers.data(), answers.size(), boundMilliseconds);
+            if (ready < 0 && errno == EINTR) {
+                continue;
+            }
+            if (ready <= 0) {
+                return false;
+            }
+            for (pollfd& answer : answers) {
+                if (count > 0 && (answer.revents & (POLLIN | POLLHUP)) != 0) {
+                    char byte = 0;
+                    if (::read(answer.fd, &byte, 1) == 1) {
+                        --count;
+                    } else {
+                        answer.fd = -1;  // the writer has ended: poll passes over it
+                        --open;
+                    }
+                }
+                answer.revents = 0;
+            }
+        }
+        return count == 0;
+    }
+
+    // Ends every writer's input and waits for each; returns how many ended cleanly.
+    int FinishAll() {
+        int clean = 0;
+        for (Writer& writer : writers_) {
+            const int status = End(writer);
+            clean += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 1 : 0;
+        }
+        writers_.clear();
+        return clean;
+    }
+
+  private:
+    struct Writer {
+        pid_t Pid = 0;
+        int Command = -1;
+        int Answer = -1;
+    };
+
+    static int End(Writer& writer) {
+        int status = 0;
+        if (writer.Pid > 0) {
+            ::close(writer.Command);
+            ::close(writer.Answer);
+            ::waitpid(writer.Pid, &status, 0);
+            writer.Pid = 0;
+        }
+        return status;
+    }
+
+    std::vector<Writer> writers_;
 };
 
 }  // namespace stress

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,28 @@ TEST_F(AnswerListing, DeletionTakesOnlyWritableAnswerFiles) {
 #ifndef _WIN32
     EXPECT_EQ(test_support::ReadBytes("../secret.txt"), "x");
 #endif
+}
+
+TEST(AnswerDeletion, AnAnswerWrittenAfterTheListingSurvives) {
+    test_support::TemporaryWorkingFolder folder;
+    for (const char* name : {"PC01.ans", "PC02.ans", "PC03.ans"}) {
+        platform::ReplaceFileAtomically(name, "first");
+    }
+    const std::vector<tally::ListedAnswerFile> listed = tally::ListAnswerFilesForDeletion();
+    std::vector<std::string> listedNames;
+    for (const tally::ListedAnswerFile& file : listed) {
+        listedNames.push_back(file.Name);
+    }
+    ASSERT_EQ(listedNames, (std::vector<std::string>{"PC01.ans", "PC02.ans", "PC03.ans"}));
+    // A pupil sends again between the listing and the deletion.
+    platform::ReplaceFileAtomically("PC02.ans", "second");
+
+    tally::DeleteListedAnswerFiles(listed);
+
+    EXPECT_EQ(tally::ListAnswerFiles(), std::vector<std::string>{"PC02.ans"});
+    EXPECT_EQ(test_support::ReadBytes("PC02.ans"), "second");
+    // Nothing is left under another name.
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
 TEST(AnswerFileRule, OnlyPlainNotHiddenAnswerNamesCount) {

@@ -1,0 +1,152 @@
+// Deleting a listed file on POSIX: the file is renamed aside, checked there and removed, or put
+// back without replacing what has taken its name meanwhile; the newest file under the name
+// always stays. This program replaces the C library's rename, to let a pupil's resubmit land
+// while the file is aside, and renameat2 and link, to act as file systems without them.
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "questionnaire/platform/platform.h"
+#include "support/test_support.h"
+
+namespace {
+
+// Run once each, right before and right after a file is renamed aside.
+std::function<void()> beforeAside;
+std::function<void()> whileAside;
+int movedAside = 0;      // files renamed aside
+int renameat2Error = 0;  // what renameat2 fails with; 0: it works
+int linkError = 0;       // what link fails with; 0: it works
+
+bool IsTemporaryName(std::string_view name) {
+    return name.size() > 4 && name.front() == '.' && name.substr(name.size() - 4) == ".tmp";
+}
+
+void RunOnce(std::function<void()>& hook) {
+    if (hook) {
+        const int error = errno;
+        std::exchange(hook, nullptr)();
+        errno = error;
+    }
+}
+
+}  // namespace
+
+extern "C" int rename(const char* from, const char* to) {
+    const bool aside = IsTemporaryName(to) && !IsTemporaryName(from);
+    if (aside) {
+        ++movedAside;
+        RunOnce(beforeAside);
+    }
+    const int result = static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0));
+    if (result == 0 && aside) {
+        RunOnce(whileAside);
+    }
+    return result;
+}
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to,
+                         unsigned int flags) {
+    if (renameat2Error != 0) {
+        errno = renameat2Error;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
+}
+
+extern "C" int link(const char* from, const char* to) {
+    if (linkError != 0) {
+        errno = linkError;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
+}
+
+namespace {
+
+namespace platform = questionnaire::platform;
+
+std::vector<std::string> FolderNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+TEST(ListedDeletion, TheNewestFileUnderTheNameAlwaysStays) {
+    enum class Resubmit { None, BeforeTheDeletion, BeforeMovedAside };
+    struct Case {
+        const char* What;
+        Resubmit Second;       // when "second" is written under the name after the listing
+        bool ThirdWhileAside;  // "third" written under the name while a file is aside
+        int Renameat2Error;
+        int LinkError;
+        const char* Stays;  // what the name holds in the end; nullptr: nothing
+    };
+    const std::vector<Case> cases = {
+        {"the listed file", Resubmit::None, false, 0, 0, nullptr},
+        {"a resubmit while the listed file is aside", Resubmit::None, true, 0, 0, "third"},
+        {"a resubmit before the deletion", Resubmit::BeforeTheDeletion, false, 0, 0, "second"},
+        {"a resubmit as the file is checked", Resubmit::BeforeMovedAside, false, 0, 0, "second"},
+        {"a resubmit as the file is checked, another while aside", Resubmit::BeforeMovedAside, true,
+         0, 0, "third"},
+        {"no renameat2: a resubmit as the file is checked", Resubmit::BeforeMovedAside, false,
+         EINVAL, 0, "second"},
+        {"no renameat2: another while aside", Resubmit::BeforeMovedAside, true, ENOSYS, 0, "third"},
+        {"no renameat2, no links: a resubmit as the file is checked", Resubmit::BeforeMovedAside,
+         false, EINVAL, EPERM, "second"},
+        {"no renameat2, no links: another while aside", Resubmit::BeforeMovedAside, true, EINVAL,
+         EPERM, "third"},
+    };
+    for (const Case& test : cases) {
+        test_support::TemporaryWorkingFolder folder;
+        platform::ReplaceFileAtomically("PC-07.ans", "first");
+        movedAside = 0;
+        const auto listed = platform::IdentityOfPlainFile("PC-07.ans");
+        ASSERT_TRUE(listed.has_value());
+        const auto second = [] { platform::ReplaceFileAtomically("PC-07.ans", "second"); };
+        if (test.Second == Resubmit::BeforeTheDeletion) {
+            second();
+        } else if (test.Second == Resubmit::BeforeMovedAside) {
+            beforeAside = second;
+        }
+        if (test.ThirdWhileAside) {
+            whileAside = [] { platform::ReplaceFileAtomically("PC-07.ans", "third"); };
+        }
+        renameat2Error = test.Renameat2Error;
+        linkError = test.LinkError;
+
+        const bool deleted = platform::DeleteListedFile("PC-07.ans", *listed);
+
+        renameat2Error = 0;
+        linkError = 0;
+        // A file plainly replaced already is not even moved; any other is, once.
+        EXPECT_EQ(movedAside, test.Second == Resubmit::BeforeTheDeletion ? 0 : 1) << test.What;
+        movedAside = 0;
+        beforeAside = nullptr;
+        whileAside = nullptr;
+        EXPECT_EQ(deleted, test.Second == Resubmit::None) << test.What;
+        // Nothing stays aside.
+        const std::vector<std::string> expected = test.Stays == nullptr
+                                                      ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{"PC-07.ans"};
+        EXPECT_EQ(FolderNames(), expected) << test.What;
+        if (test.Stays != nullptr && std::filesystem::exists("PC-07.ans")) {
+            EXPECT_EQ(test_support::ReadBytes("PC-07.ans"), test.Stays) << test.What;
+        }
+    }
+}
+
+}  // namespace
