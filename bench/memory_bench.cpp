@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
             sizes = {10, 100, 1000};
         }
         const bench::AnswerFolder folder(0);
-        const bench::WorkingFolderScope scope(folder.Path());
+        const test_support::WorkingFolderScope scope(folder.Path());
         const std::string definition = bench::TenQuestionDefinition();
         const std::size_t headerEnd = definition.find("[R]");
 

@@ -36,7 +36,7 @@ class CountingMessageBoxes : public window_common::MessageBoxes {
 };
 
 void TallyCore(benchmark::State& state, const bench::AnswerFolder* folder) {
-    const bench::WorkingFolderScope scope(folder->Path());
+    const test_support::WorkingFolderScope scope(folder->Path());
     tally::TallyTables tables;
     tally::FillFromDefinition(tables, questionnaire::ReadQuestionnaireDefinition());
     bench::NoDisplay display;
@@ -51,7 +51,7 @@ void TallyCore(benchmark::State& state, const bench::AnswerFolder* folder) {
 // A click of Button1 as the teacher makes it; with paint, also until the window has drawn
 // the new counts and bars.
 void TallyButton(benchmark::State& state, const bench::AnswerFolder* folder, bool paint) {
-    const bench::WorkingFolderScope scope(folder->Path());
+    const test_support::WorkingFolderScope scope(folder->Path());
     CountingMessageBoxes messages;
     tally::TForm1 window(messages);
     window.show();

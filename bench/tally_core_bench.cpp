@@ -74,7 +74,7 @@ void WriteAndRename(const std::string& bytes, bool sync) {
 }
 
 void TallyCore(benchmark::State& state, const bench::AnswerFolder* folder) {
-    const bench::WorkingFolderScope scope(folder->Path());
+    const test_support::WorkingFolderScope scope(folder->Path());
     tally::TallyTables tables = TablesOfWorkingFolder();
     bench::NoDisplay display;
     for (auto _ : state) {
@@ -86,7 +86,7 @@ void TallyCore(benchmark::State& state, const bench::AnswerFolder* folder) {
 }
 
 void Floor(benchmark::State& state, const bench::AnswerFolder* folder) {
-    const bench::WorkingFolderScope scope(folder->Path());
+    const test_support::WorkingFolderScope scope(folder->Path());
     std::vector<char> buffer(65536);
     for (auto _ : state) {
         benchmark::DoNotOptimize(ReadEveryAnswerFile(buffer));
@@ -108,7 +108,7 @@ enum class Step {
 };
 
 void RunStep(benchmark::State& state, const bench::AnswerFolder* folder, Step step) {
-    const bench::WorkingFolderScope scope(folder->Path());
+    const test_support::WorkingFolderScope scope(folder->Path());
     tally::TallyTables tables = TablesOfWorkingFolder();
     bench::NoDisplay display;
     const std::size_t count = tally::RunTally(tables, display);
