@@ -11,9 +11,9 @@
 #include <string>
 
 #include "answer_folder.h"
-#include "no_display.h"
 #include "questionnaire/definition.h"
 #include "ratio_report.h"
+#include "tally/core/no_display.h"
 #include "tally/core/tally_run.h"
 #include "tally/core/tally_tables.h"
 #include "tally/window/tally_window.h"
@@ -39,7 +39,7 @@ void TallyCore(benchmark::State& state, const bench::AnswerFolder* folder) {
     const test_support::WorkingFolderScope scope(folder->Path());
     tally::TallyTables tables;
     tally::FillFromDefinition(tables, questionnaire::ReadQuestionnaireDefinition());
-    bench::NoDisplay display;
+    tally::NoDisplay display;
     for (auto _ : state) {
         if (tally::RunTally(tables, display) != folder->AnswerFiles()) {
             state.SkipWithError("the tally run missed answer files");

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "answer_folder.h"
-#include "no_display.h"
 #include "questionnaire/definition.h"
 #include "questionnaire/platform/platform.h"
 #include "ratio_report.h"
 #include "tally/core/answer_listing.h"
+#include "tally/core/no_display.h"
 #include "tally/core/result_file.h"
 #include "tally/core/tally_run.h"
 #include "tally/core/tally_tables.h"
@@ -76,7 +76,7 @@ void WriteAndRename(const std::string& bytes, bool sync) {
 void TallyCore(benchmark::State& state, const bench::AnswerFolder* folder) {
     const test_support::WorkingFolderScope scope(folder->Path());
     tally::TallyTables tables = TablesOfWorkingFolder();
-    bench::NoDisplay display;
+    tally::NoDisplay display;
     for (auto _ : state) {
         if (tally::RunTally(tables, display) != folder->AnswerFiles()) {
             state.SkipWithError("the tally run missed answer files");
@@ -110,7 +110,7 @@ enum class Step {
 void RunStep(benchmark::State& state, const bench::AnswerFolder* folder, Step step) {
     const test_support::WorkingFolderScope scope(folder->Path());
     tally::TallyTables tables = TablesOfWorkingFolder();
-    bench::NoDisplay display;
+    tally::NoDisplay display;
     const std::size_t count = tally::RunTally(tables, display);
     const std::string resultBytes = tally::FormatResultFile(tables, count);
     std::vector<std::string> fileBytes;
