@@ -82,11 +82,11 @@ bool RemoveFileIf(const std::string& fileName, const std::string& asideName,
 
 // Opens a file of the working folder for reading, so that others may still read it. The open
 // never blocks and never follows a symbolic link. Gives the open file when the name holds a plain
-// file, nothing for anything else (a folder, a link, a FIFO, a device).
+// file, nothing for anything else (a folder, a link, a FIFO, a device). Throws IoError.
 std::optional<std::intptr_t> OpenPlainFileForReading(const std::string& fileName);
 
 // One read of up to size bytes from a file OpenPlainFileForReading opened: how many were read,
-// 0 at the end; nothing when a signal interrupted the read before any byte came.
+// 0 at the end; nothing when a signal interrupted the read before any byte came. Throws IoError.
 std::optional<std::size_t> ReadOnce(std::intptr_t file, char* buffer, std::size_t size);
 
 void CloseFile(std::intptr_t file);
