@@ -1,11 +1,9 @@
 #include "tally_run.h"
 
 #include <cstddef>
-#include <limits>
 
 #include "answer_listing.h"
 #include "integer_text.h"
-#include "questionnaire/errors.h"
 #include "questionnaire/platform/platform.h"
 #include "questionnaire/text_file.h"
 #include "result_file.h"
