@@ -6,7 +6,6 @@
 
 #include "integer_text.h"
 #include "questionnaire/cp932.h"
-#include "questionnaire/errors.h"
 #include "questionnaire/platform/platform.h"
 
 namespace tally {
