@@ -1,13 +1,10 @@
 #include "answer_folder.h"
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <stdexcept>
 #include <string_view>
-#include <system_error>
 
 #include "questionnaire/answer_sheet.h"
 #include "questionnaire/definition.h"
@@ -82,41 +79,22 @@ std::string TenQuestionDefinition() {
         "[C]家でお手伝いすることは？\n料理\n洗濯\n掃除\n買い物\nペットの世話\n");
 }
 
-AnswerFolder::AnswerFolder(std::size_t answerFiles) : answerFiles_(answerFiles) {
-    std::string pattern = (fs::temp_directory_path() /
-                           ("questionnaire-bench-" + std::to_string(answerFiles) + "-XXXXXX"))
-                              .string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot make a folder under " +
-                                 fs::temp_directory_path().string());
-    }
-    path_ = pattern;
+AnswerFolder::AnswerFolder(std::size_t answerFiles)
+    : folder_("questionnaire-bench-" + std::to_string(answerFiles) + "-"),
+      answerFiles_(answerFiles) {
+    const fs::path& path = folder_.Path();
 
     const std::string definitionBytes = TenQuestionDefinition();
-    WriteFile(path_ / "data.txt", definitionBytes);
+    WriteFile(path / "data.txt", definitionBytes);
     const questionnaire::QuestionnaireDefinition definition =
         questionnaire::ParseQuestionnaireDefinition(definitionBytes);
     // The same answers on every run, so figures of two runs compare.
     std::mt19937 random(20240401);
     for (std::size_t pupil = 0; pupil < answerFiles; ++pupil) {
         const questionnaire::AnswerSheet sheet = MakeSheet(definition, pupil, random);
-        WriteFile(path_ / questionnaire::AnswerFileName(sheet.ComputerName),
+        WriteFile(path / questionnaire::AnswerFileName(sheet.ComputerName),
                   questionnaire::FormatAnswerFile(sheet));
     }
-}
-
-AnswerFolder::~AnswerFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
-
-WorkingFolderScope::WorkingFolderScope(const fs::path& folder) : previous_(fs::current_path()) {
-    fs::current_path(folder);
-}
-
-WorkingFolderScope::~WorkingFolderScope() {
-    std::error_code ignored;
-    fs::current_path(previous_, ignored);
 }
 
 }  // namespace bench

@@ -1,10 +1,12 @@
 // Working folders for the measurements: a ten-question questionnaire and answer files
-// exactly as Dovrel writes them.
+// exactly as Dovrel writes them. test_support::WorkingFolderScope makes one the working folder.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
 #include <string>
+
+#include "support/temporary_folder.h"
 
 namespace bench {
 
@@ -12,33 +14,18 @@ namespace bench {
 // mixed, five choices each where there are choices.
 std::string TenQuestionDefinition();
 
-// A fresh folder under /tmp holding data.txt and the given number of answer files, made once
-// and removed when the object goes.
+// A fresh folder under the temporary folder holding data.txt and the given number of answer
+// files, made once and removed when the object goes.
 class AnswerFolder {
   public:
     explicit AnswerFolder(std::size_t answerFiles);
-    ~AnswerFolder();
-    AnswerFolder(const AnswerFolder&) = delete;
-    AnswerFolder& operator=(const AnswerFolder&) = delete;
 
-    const std::filesystem::path& Path() const { return path_; }
+    const std::filesystem::path& Path() const { return folder_.Path(); }
     std::size_t AnswerFiles() const { return answerFiles_; }
 
   private:
-    std::filesystem::path path_;
+    test_support::TemporaryFolder folder_;
     std::size_t answerFiles_;
-};
-
-// Makes a folder the working folder while the object lives.
-class WorkingFolderScope {
-  public:
-    explicit WorkingFolderScope(const std::filesystem::path& folder);
-    ~WorkingFolderScope();
-    WorkingFolderScope(const WorkingFolderScope&) = delete;
-    WorkingFolderScope& operator=(const WorkingFolderScope&) = delete;
-
-  private:
-    std::filesystem::path previous_;
 };
 
 }  // namespace bench

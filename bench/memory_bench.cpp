@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "answer_folder.h"
-#include "no_display.h"
 #include "questionnaire/definition.h"
+#include "tally/core/no_display.h"
 #include "tally/core/tally_run.h"
 #include "tally/core/tally_tables.h"
 
@@ -92,7 +92,7 @@ void ReadAnyDefinition() {
 void Tally() {
     tally::TallyTables tables;
     tally::FillFromDefinition(tables, questionnaire::ReadQuestionnaireDefinition());
-    bench::NoDisplay display;
+    tally::NoDisplay display;
     if (tally::RunTally(tables, display) != 1) {
         throw std::runtime_error("the tally missed the answer file");
     }
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
             sizes = {10, 100, 1000};
         }
         const bench::AnswerFolder folder(0);
-        const bench::WorkingFolderScope scope(folder.Path());
+        const test_support::WorkingFolderScope scope(folder.Path());
         const std::string definition = bench::TenQuestionDefinition();
         const std::size_t headerEnd = definition.find("[R]");
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "answer_folder.h"
-#include "no_display.h"
 #include "questionnaire/definition.h"
 #include "ratio_report.h"
+#include "tally/core/no_display.h"
 #include "tally/core/tally_run.h"
 #include "tally/core/tally_tables.h"
 #include "tally/window/tally_window.h"
@@ -36,10 +36,10 @@ class CountingMessageBoxes : public window_common::MessageBoxes {
 };
 
 void TallyCore(benchmark::State& state, const bench::AnswerFolder* folder) {
-    const bench::WorkingFolderScope scope(folder->Path());
+    const test_support::WorkingFolderScope scope(folder->Path());
     tally::TallyTables tables;
     tally::FillFromDefinition(tables, questionnaire::ReadQuestionnaireDefinition());
-    bench::NoDisplay display;
+    tally::NoDisplay display;
     for (auto _ : state) {
         if (tally::RunTally(tables, display) != folder->AnswerFiles()) {
             state.SkipWithError("the tally run missed answer files");
@@ -51,7 +51,7 @@ void TallyCore(benchmark::State& state, const bench::AnswerFolder* folder) {
 // A click of Button1 as the teacher makes it; with paint, also until the window has drawn
 // the new counts and bars.
 void TallyButton(benchmark::State& state, const bench::AnswerFolder* folder, bool paint) {
-    const bench::WorkingFolderScope scope(folder->Path());
+    const test_support::WorkingFolderScope scope(folder->Path());
     CountingMessageBoxes messages;
     tally::TForm1 window(messages);
     window.show();

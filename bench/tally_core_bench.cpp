@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "answer_folder.h"
-#include "no_display.h"
 #include "questionnaire/definition.h"
 #include "questionnaire/platform/platform.h"
 #include "ratio_report.h"
 #include "tally/core/answer_listing.h"
+#include "tally/core/no_display.h"
 #include "tally/core/result_file.h"
 #include "tally/core/tally_run.h"
 #include "tally/core/tally_tables.h"
@@ -74,9 +74,9 @@ void WriteAndRename(const std::string& bytes, bool sync) {
 }
 
 void TallyCore(benchmark::State& state, const bench::AnswerFolder* folder) {
-    const bench::WorkingFolderScope scope(folder->Path());
+    const test_support::WorkingFolderScope scope(folder->Path());
     tally::TallyTables tables = TablesOfWorkingFolder();
-    bench::NoDisplay display;
+    tally::NoDisplay display;
     for (auto _ : state) {
         if (tally::RunTally(tables, display) != folder->AnswerFiles()) {
             state.SkipWithError("the tally run missed answer files");
@@ -86,7 +86,7 @@ void TallyCore(benchmark::State& state, const bench::AnswerFolder* folder) {
 }
 
 void Floor(benchmark::State& state, const bench::AnswerFolder* folder) {
-    const bench::WorkingFolderScope scope(folder->Path());
+    const test_support::WorkingFolderScope scope(folder->Path());
     std::vector<char> buffer(65536);
     for (auto _ : state) {
         benchmark::DoNotOptimize(ReadEveryAnswerFile(buffer));
@@ -108,9 +108,9 @@ enum class Step {
 };
 
 void RunStep(benchmark::State& state, const bench::AnswerFolder* folder, Step step) {
-    const bench::WorkingFolderScope scope(folder->Path());
+    const test_support::WorkingFolderScope scope(folder->Path());
     tally::TallyTables tables = TablesOfWorkingFolder();
-    bench::NoDisplay display;
+    tally::NoDisplay display;
     const std::size_t count = tally::RunTally(tables, display);
     const std::string resultBytes = tally::FormatResultFile(tables, count);
     std::vector<std::string> fileBytes;

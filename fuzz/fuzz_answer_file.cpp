@@ -10,6 +10,7 @@
 
 #include "model.h"
 #include "questionnaire/errors.h"
+#include "tally/core/no_display.h"
 #include "tally/core/tally_run.h"
 
 namespace {
@@ -33,11 +34,10 @@ std::string RefreshCall(int q, const tally::ChoiceTotals& totals) {
     return call;
 }
 
-class RecordingDisplay : public tally::TallyDisplay {
+// Records what the run shows of the file: its totals and free-text answers.
+class RecordingDisplay : public tally::NoDisplay {
   public:
     explicit RecordingDisplay(std::vector<std::string>& calls) : calls_(calls) {}
-    void PrepareListView() override {}
-    void ShowAnswerFileCount(std::size_t) override {}
     void RefreshQuestion(int q, const tally::ChoiceTotals& totals) override {
         calls_.push_back(RefreshCall(q, totals));
     }

@@ -23,13 +23,6 @@ constexpr std::string_view kIoErrorPrefix = "I/O \x83\x47\x83\x89\x81\x5b (";  /
 constexpr std::string_view kNotAnIntegerSuffix =  // ' は整数ではありません
     "' \x82\xcd\x90\xae\x90\x94\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1";
 
-std::string NotAnIntegerText(std::string_view text) {
-    std::string result = "'";
-    result += text;
-    result += kNotAnIntegerSuffix;
-    return result;
-}
-
 }  // namespace
 
 IoError::IoError(int systemCode)
@@ -37,6 +30,13 @@ IoError::IoError(int systemCode)
 
 NotAnIntegerError::NotAnIntegerError(std::string text)
     : std::runtime_error("not an integer"), text_(std::move(text)) {}
+
+std::string NotAnIntegerText(std::string_view text) {
+    std::string result = "'";
+    result += text;
+    result += kNotAnIntegerSuffix;
+    return result;
+}
 
 std::string IoErrorText(int systemCode) {
     switch (systemCode) {

@@ -43,6 +43,9 @@ inline constexpr int DiskFull = 112;
 // The user's text (CP932) for a system error code.
 std::string IoErrorText(int systemCode);
 
+// The user's text (CP932) for a value line that is no integer, quoting the line (CP932).
+std::string NotAnIntegerText(std::string_view text);
+
 // The user's text (CP932) for any failure a handler may meet. Failures of our own map to the
 // fixed texts, running out of memory to the system's code for it; anything else shows what it
 // says about itself.

@@ -9,8 +9,8 @@ namespace {
 QString ErrorBoxTextToShow(const std::exception& error) {
     if (const auto* notAnInteger = dynamic_cast<const questionnaire::NotAnIntegerError*>(&error)) {
         const QString value = ShownText(notAnInteger->Text());
-        return FromCp932(questionnaire::ErrorBoxText(
-            questionnaire::ErrorText(questionnaire::NotAnIntegerError(ToCp932(value)))));
+        return FromCp932(
+            questionnaire::ErrorBoxText(questionnaire::NotAnIntegerText(ToCp932(value))));
     }
     return ShownText(questionnaire::ErrorBoxText(questionnaire::ErrorText(error)));
 }

@@ -1,5 +1,5 @@
-// The thin layer over the operating system: its rules once (platform_rules.cpp), the system
-// calls under them per system (system_calls.h).
+// The thin layer over the operating system. Every entry point here is defined once, in
+// platform_rules.cpp, over the system calls of system_calls.h, which each system implements.
 // Texts are CP932 bytes; file names are narrow names: CP932 on Windows (passed to the wide
 // calls), the file system's own bytes on POSIX (UTF-8 by convention).
 // Every failure is thrown as IoError with the Windows-numbered system error code.
@@ -30,6 +30,10 @@ struct SystemComputerName {
 
 // This computer's name.
 SystemComputerName ComputerName();
+
+// This computer's tag, as its temporary file names carry it: a hash of what tells this computer
+// apart from every other writer of the folder.
+std::uint32_t ThisComputerTag();
 
 // The computer name made from the system's own name for a computer, in UTF-8.
 SystemComputerName ComputerNameFromSystemName(std::string_view utf8);
@@ -115,13 +119,5 @@ std::vector<FolderEntry> ListWorkingFolder();
 // Code page 932 conversion. A character the target cannot hold becomes "?".
 std::string Cp932ToUtf8(std::string_view cp932);
 std::string Utf8ToCp932(std::string_view utf8);
-
-#ifndef _WIN32
-// Maps a POSIX errno value to the Windows code of the same meaning; an errno without one
-// becomes kUnmappedErrnoBit | errno, a number no Windows code uses (Windows keeps the bit for
-// codes of applications). Only the POSIX side uses it.
-inline constexpr int kUnmappedErrnoBit = 0x20000000;
-int WindowsCodeFromErrno(int errnoValue);
-#endif
 
 }  // namespace questionnaire::platform

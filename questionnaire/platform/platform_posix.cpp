@@ -1,27 +1,22 @@
 // POSIX system calls of the platform layer.
 #include <dirent.h>
 #include <fcntl.h>
-#include <iconv.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <functional>
 #include <utility>
 
-#include "../cp932.h"
 #include "../errors.h"
-#include "platform.h"
+#include "errno_codes.h"
 #include "system_calls.h"
 
 namespace questionnaire::platform {
@@ -56,73 +51,6 @@ class FileDescriptor {
   private:
     int fd_;
 };
-
-// One iconv conversion direction, opened once per thread.
-class Converter {
-  public:
-    Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-    ~Converter() {
-        if (handle_ != reinterpret_cast<iconv_t>(-1)) {
-            iconv_close(handle_);
-        }
-    }
-
-    // Converts, replacing what cannot be converted with "?". skipOnError tells how many
-    // input bytes make the character that could not be converted.
-    template <typename SkipLength>
-    std::string Convert(std::string_view input, SkipLength skipOnError) {
-        std::string output;
-        if (handle_ == reinterpret_cast<iconv_t>(-1)) {
-            return std::string(input);
-        }
-        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-        output.resize(input.size() * 2 + 16);
-        char* in = const_cast<char*>(input.data());
-        std::size_t inLeft = input.size();
-        std::size_t written = 0;
-        while (inLeft > 0) {
-            char* out = output.data() + written;
-            std::size_t outLeft = output.size() - written;
-            const std::size_t result = iconv(handle_, &in, &inLeft, &out, &outLeft);
-            written = output.size() - outLeft;
-            if (result != static_cast<std::size_t>(-1)) {
-                break;
-            }
-            if (errno == E2BIG) {
-                output.resize(output.size() * 2);
-                continue;
-            }
-            // EILSEQ or EINVAL: an unconvertible or incomplete character.
-            if (output.size() - written < 1) {
-                output.resize(output.size() * 2);
-            }
-            output[written++] = '?';
-            const std::size_t skip = std::min(
-                inLeft, std::max<std::size_t>(1, skipOnError(std::string_view(in, inLeft))));
-            in += skip;
-            inLeft -= skip;
-            iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-        }
-        output.resize(written);
-        return output;
-    }
-
-  private:
-    iconv_t handle_;
-};
-
-std::size_t Utf8CharacterLength(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text.front());
-    if (lead >= 0xF0)
-        return 4;
-    if (lead >= 0xE0)
-        return 3;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
-}
 
 void WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -317,96 +245,20 @@ void PutBack(const std::string& asideName, const std::string& fileName) {
 
 }  // namespace
 
-int WindowsCodeFromErrno(int errnoValue) {
-    // Windows codes (winerror.h) of the same meaning. What file work on local disks and
-    // network shares can give is mapped; anything else keeps its number apart.
-    switch (errnoValue) {
-        case ENOENT:
-            return system_error_code::FileNotFound;
-        case ENOTDIR:
-        case ENAMETOOLONG:
-            return system_error_code::PathNotFound;
-        case EMFILE:
-        case ENFILE:
-            return system_error_code::TooManyOpenFiles;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-        case EISDIR:  // Windows refuses to open or replace a folder with "access denied"
-            return system_error_code::AccessDenied;
-        case EBUSY:
-        case ETXTBSY:
-        case EAGAIN:  // a lease another process holds
-            return system_error_code::SharingViolation;
-        case ENOSPC:
-        case EDQUOT:
-            return system_error_code::DiskFull;
-        case EBADF:
-            return 6;  // ERROR_INVALID_HANDLE
-        case ENOMEM:
-            return 8;  // ERROR_NOT_ENOUGH_MEMORY
-        case EXDEV:
-            return 17;  // ERROR_NOT_SAME_DEVICE
-        case ENODEV:
-        case ENXIO:
-            return 20;  // ERROR_BAD_UNIT
-#ifdef ENOMEDIUM
-        case ENOMEDIUM:
-            return 21;  // ERROR_NOT_READY
-#endif
-        case ENOTSUP:
-        case ENOSYS:
-            return 50;  // ERROR_NOT_SUPPORTED
-        case ECONNRESET:
-        case ENETRESET:
-            return 64;  // ERROR_NETNAME_DELETED
-        case EEXIST:
-            return 80;  // ERROR_FILE_EXISTS
-        case EINVAL:
-            return 87;  // ERROR_INVALID_PARAMETER
-        case EPIPE:
-            return 109;  // ERROR_BROKEN_PIPE
-        case ETIMEDOUT:
-            return 121;  // ERROR_SEM_TIMEOUT
-        case ENOTEMPTY:
-            return 145;  // ERROR_DIR_NOT_EMPTY
-        case EFBIG:
-            return 223;  // ERROR_FILE_TOO_LARGE
-        case ECANCELED:
-            return 995;  // ERROR_OPERATION_ABORTED
-        case ESTALE:
-            return 1006;  // ERROR_FILE_INVALID: the volume changed under the open file
-        case EIO:
-            return 1117;  // ERROR_IO_DEVICE
-        case EMLINK:
-            return 1142;  // ERROR_TOO_MANY_LINKS
-        case ECONNREFUSED:
-            return 1225;  // ERROR_CONNECTION_REFUSED
-        case ENETUNREACH:
-        case ENETDOWN:
-            return 1231;  // ERROR_NETWORK_UNREACHABLE
-        case EHOSTUNREACH:
-        case EHOSTDOWN:
-            return 1232;  // ERROR_HOST_UNREACHABLE
-        case ECONNABORTED:
-            return 1236;  // ERROR_CONNECTION_ABORTED
-        case ELOOP:
-            return 1921;  // ERROR_CANT_RESOLVE_FILENAME
-        case ENOTCONN:
-            return 2250;  // ERROR_NOT_CONNECTED
-        default:
-            return kUnmappedErrnoBit | errnoValue;
-    }
-}
+namespace system_calls {
 
-InputFile::InputFile(const std::string& fileName) {
+const std::size_t kComputerNameMaxBytes = HOST_NAME_MAX;
+
+const bool kFileNamesInCp932 = false;
+
+std::optional<std::intptr_t> OpenPlainFileForReading(const std::string& fileName) {
     // Non-blocking, so that a FIFO put in place of the file cannot hold the open; the flag
     // is cleared again once the file is known to be a plain file.
     FileDescriptor file(
         ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
     if (file.Get() < 0) {
         if (errno == ELOOP) {
-            return;  // a symbolic link
+            return std::nullopt;  // a symbolic link
         }
         ThrowLastError();
     }
@@ -415,47 +267,36 @@ InputFile::InputFile(const std::string& fileName) {
         ThrowLastError();
     }
     if (!S_ISREG(status.st_mode)) {
-        return;
+        return std::nullopt;
     }
     const int flags = ::fcntl(file.Get(), F_GETFL);
     if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ThrowLastError();
     }
-    handle_ = file.Release();
+    return file.Release();
 }
 
-InputFile::~InputFile() {
-    if (IsPlainFile()) {
-        ::close(static_cast<int>(handle_));
+std::optional<std::size_t> ReadOnce(std::intptr_t file, char* buffer, std::size_t size) {
+    const ssize_t count = ::read(static_cast<int>(file), buffer, size);
+    if (count >= 0) {
+        return static_cast<std::size_t>(count);
     }
+    if (errno != EINTR) {
+        ThrowLastError();
+    }
+    return std::nullopt;
 }
 
-std::size_t InputFile::Read(char* buffer, std::size_t size) {
-    if (!IsPlainFile()) {
-        return 0;
-    }
-    for (;;) {
-        const ssize_t count = ::read(static_cast<int>(handle_), buffer, size);
-        if (count >= 0) {
-            return static_cast<std::size_t>(count);
-        }
-        if (errno != EINTR) {
-            ThrowLastError();
-        }
-    }
+void CloseFile(std::intptr_t file) {
+    ::close(static_cast<int>(file));
 }
 
 bool IsReadOnlyFile(const std::string& fileName) {
-    struct stat status {};
-    return ::lstat(fileName.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-           IsReadOnlyMode(status.st_mode);
+    const auto status = StatusOfPlainFile(fileName);
+    return status && status->ReadOnly;
 }
 
-std::string FileNameFromText(std::string_view text) {
-    return Cp932ToUtf8(text);
-}
-
-std::vector<FolderEntry> ListWorkingFolder() {
+std::vector<FolderEntry> FolderEntries() {
     std::vector<FolderEntry> entries;
     DIR* folder = ::opendir(".");
     if (folder == nullptr) {
@@ -463,9 +304,6 @@ std::vector<FolderEntry> ListWorkingFolder() {
     }
     while (const dirent* entry = ::readdir(folder)) {
         const std::string_view name(entry->d_name);
-        if (name == "." || name == "..") {
-            continue;
-        }
         // A link is never a plain file, whatever it points to.
         bool plainFile = entry->d_type == DT_REG;
         if (entry->d_type == DT_UNKNOWN) {
@@ -479,10 +317,6 @@ std::vector<FolderEntry> ListWorkingFolder() {
     ::closedir(folder);
     return entries;
 }
-
-namespace system_calls {
-
-const std::size_t kComputerNameMaxBytes = HOST_NAME_MAX;
 
 std::string HostName() {
     // The longest name the system allows and its closing zero: a name of HOST_NAME_MAX bytes
@@ -629,15 +463,5 @@ bool RemoveFileIf(const std::string& fileName, const std::string& asideName,
 }
 
 }  // namespace system_calls
-
-std::string Cp932ToUtf8(std::string_view cp932) {
-    thread_local Converter converter("UTF-8", "CP932");
-    return converter.Convert(cp932, [](std::string_view) { return std::size_t{1}; });
-}
-
-std::string Utf8ToCp932(std::string_view utf8) {
-    thread_local Converter converter("CP932", "UTF-8");
-    return converter.Convert(utf8, Utf8CharacterLength);
-}
 
 }  // namespace questionnaire::platform

@@ -1,6 +1,8 @@
-// The platform layer's rules, the same on every system; system_calls.h holds what differs.
+// The platform layer's rules, the same on every system: every entry point of platform.h, over the
+// system calls of system_calls.h, which hold what differs.
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -84,6 +86,18 @@ std::uint32_t ThisComputerTag() {
     return tag;
 }
 
+std::string FileNameFromText(std::string_view text) {
+    return sys::kFileNamesInCp932 ? std::string(text) : Cp932ToUtf8(text);
+}
+
+std::string Cp932ToUtf8(std::string_view cp932) {
+    return sys::Cp932ToUtf8(cp932);
+}
+
+std::string Utf8ToCp932(std::string_view utf8) {
+    return sys::Utf8ToCp932(utf8);
+}
+
 SystemComputerName ComputerNameFromSystemName(std::string_view utf8) {
     const std::string_view shortName = utf8.substr(0, utf8.find('.'));
     const std::string cp932 = Utf8ToCp932(shortName);
@@ -96,6 +110,30 @@ SystemComputerName ComputerNameFromSystemName(std::string_view utf8) {
 
 SystemComputerName ComputerName() {
     return ComputerNameFromSystemName(sys::HostName());
+}
+
+InputFile::InputFile(const std::string& fileName) {
+    if (const auto file = sys::OpenPlainFileForReading(fileName)) {
+        handle_ = *file;
+    }
+}
+
+InputFile::~InputFile() {
+    if (IsPlainFile()) {
+        sys::CloseFile(handle_);
+    }
+}
+
+std::size_t InputFile::Read(char* buffer, std::size_t size) {
+    if (!IsPlainFile()) {
+        return 0;
+    }
+    for (;;) {
+        // Interrupted before any byte came: read again.
+        if (const auto count = sys::ReadOnce(handle_, buffer, size)) {
+            return *count;
+        }
+    }
 }
 
 void InputFile::RequirePlainFile() const {
@@ -129,6 +167,17 @@ std::string ReadWholeFile(const std::string& fileName) {
     InputFile file(fileName);
     file.RequirePlainFile();
     return ReadToTheEnd(file);
+}
+
+bool IsReadOnlyFile(const std::string& fileName) {
+    return sys::IsReadOnlyFile(fileName);
+}
+
+std::vector<FolderEntry> ListWorkingFolder() {
+    std::vector<FolderEntry> entries = sys::FolderEntries();
+    std::erase_if(entries,
+                  [](const FolderEntry& entry) { return entry.Name == "." || entry.Name == ".."; });
+    return entries;
 }
 
 void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes) {

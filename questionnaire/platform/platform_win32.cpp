@@ -11,16 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "../cp932.h"
 #include "../errors.h"
-#include "platform.h"
 #include "system_calls.h"
+#include "wide_text_win32.h"
 
 namespace questionnaire::platform {
 
 namespace {
-
-constexpr UINT kCodePage932 = 932;
 
 [[noreturn]] void ThrowLastError() {
     throw IoError(static_cast<int>(::GetLastError()));
@@ -50,54 +47,8 @@ class FileHandle {
     HANDLE handle_;
 };
 
-std::wstring ToWide(std::string_view text, UINT codePage) {
-    if (text.empty()) {
-        return {};
-    }
-    const int length =
-        ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                          length);
-    return wide;
-}
-
-// A character outside the Basic Multilingual Plane is one character: it becomes one "?"
-// in code page 932, not one for each half of its surrogate pair.
-std::wstring JoinSurrogatePairs(std::wstring_view wide) {
-    std::wstring joined;
-    joined.reserve(wide.size());
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-        const bool pair = wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size() &&
-                          wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF;
-        joined += pair ? L'?' : wide[i];
-        i += pair ? 1 : 0;
-    }
-    return joined;
-}
-
-std::string FromWide(std::wstring_view wideText, UINT codePage) {
-    const std::wstring wide =
-        codePage == CP_UTF8 ? std::wstring(wideText) : JoinSurrogatePairs(wideText);
-    if (wide.empty()) {
-        return {};
-    }
-    const bool utf8 = codePage == CP_UTF8;
-    const char* defaultChar = utf8 ? nullptr : "?";
-    // Without this flag Windows writes a look-alike ("e" for "é") where code page 932 has no
-    // such character; the texts must show "?" there, as on every system.
-    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
-    const int length =
-        ::WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), nullptr,
-                              0, defaultChar, nullptr);
-    std::string text(static_cast<std::size_t>(length), '\0');
-    ::WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), text.data(),
-                          length, defaultChar, nullptr);
-    return text;
-}
-
 std::wstring WideName(const std::string& fileName) {
-    return ToWide(fileName, kCodePage932);
+    return system_calls::WideFromCp932(fileName);
 }
 
 std::int64_t Ticks(const FILETIME& time) {
@@ -157,11 +108,14 @@ DWORD CopyAccessControlList(const std::string& modelName, HANDLE file) {
 
 }  // namespace
 
-std::string FileNameFromText(std::string_view text) {
-    return std::string(text);
-}
+namespace system_calls {
 
-InputFile::InputFile(const std::string& fileName) {
+// Windows keeps the NetBIOS name of a computer unique in its network.
+const std::size_t kComputerNameMaxBytes = 15;
+
+const bool kFileNamesInCp932 = true;
+
+std::optional<std::intptr_t> OpenPlainFileForReading(const std::string& fileName) {
     // The reparse-point flag opens a link itself, never what it points to.
     FileHandle file(::CreateFileW(
         WideName(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
@@ -171,32 +125,23 @@ InputFile::InputFile(const std::string& fileName) {
         ThrowLastError();
     }
     // A device name ("CON.ans" on older systems) opens a device, a link opens the link.
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (::GetFileType(file.Get()) != FILE_TYPE_DISK ||
-        !::GetFileInformationByHandle(file.Get(), &information) ||
-        (information.dwFileAttributes &
-         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
-        return;
+    if (!StatusOfHandle(file.Get())) {
+        return std::nullopt;
     }
-    handle_ = reinterpret_cast<std::intptr_t>(file.Release());
+    return reinterpret_cast<std::intptr_t>(file.Release());
 }
 
-InputFile::~InputFile() {
-    if (IsPlainFile()) {
-        ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
-    }
-}
-
-std::size_t InputFile::Read(char* buffer, std::size_t size) {
-    if (!IsPlainFile()) {
-        return 0;
-    }
+std::optional<std::size_t> ReadOnce(std::intptr_t file, char* buffer, std::size_t size) {
     DWORD count = 0;
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-    if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, wanted, &count, nullptr)) {
+    if (!::ReadFile(reinterpret_cast<HANDLE>(file), buffer, wanted, &count, nullptr)) {
         ThrowLastError();
     }
     return count;
+}
+
+void CloseFile(std::intptr_t file) {
+    ::CloseHandle(reinterpret_cast<HANDLE>(file));
 }
 
 bool IsReadOnlyFile(const std::string& fileName) {
@@ -205,7 +150,7 @@ bool IsReadOnlyFile(const std::string& fileName) {
            (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-std::vector<FolderEntry> ListWorkingFolder() {
+std::vector<FolderEntry> FolderEntries() {
     std::vector<FolderEntry> entries;
     WIN32_FIND_DATAW found{};
     const HANDLE search = ::FindFirstFileW(L"*", &found);
@@ -213,26 +158,16 @@ std::vector<FolderEntry> ListWorkingFolder() {
         return entries;
     }
     do {
-        const std::wstring_view wideName(found.cFileName);
-        if (wideName == L"." || wideName == L"..") {
-            continue;
-        }
         // A name code page 932 cannot hold could not be opened again by its text; no program
         // of the system writes such a name, so it is not listed.
-        BOOL lossy = FALSE;
-        const int length =
-            ::WideCharToMultiByte(kCodePage932, 0, wideName.data(),
-                                  static_cast<int>(wideName.size()), nullptr, 0, nullptr, &lossy);
-        if (lossy || length <= 0) {
+        std::optional<std::string> name = ExactCp932FromWide(found.cFileName);
+        if (!name) {
             continue;
         }
-        std::string name(static_cast<std::size_t>(length), '\0');
-        ::WideCharToMultiByte(kCodePage932, 0, wideName.data(), static_cast<int>(wideName.size()),
-                              name.data(), length, nullptr, nullptr);
         // A link (a reparse point) is never a plain file, whatever it points to.
         const DWORD attributes = found.dwFileAttributes;
         entries.push_back(
-            {std::move(name),
+            {std::move(*name),
              (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0,
              (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0});
     } while (::FindNextFileW(search, &found));
@@ -240,18 +175,13 @@ std::vector<FolderEntry> ListWorkingFolder() {
     return entries;
 }
 
-namespace system_calls {
-
-// Windows keeps the NetBIOS name of a computer unique in its network.
-const std::size_t kComputerNameMaxBytes = 15;
-
 std::string HostName() {
     wchar_t buffer[MAX_COMPUTERNAME_LENGTH + 1] = {};
     DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
     if (!::GetComputerNameW(buffer, &size)) {
         return {};
     }
-    return FromWide(std::wstring_view(buffer, size), CP_UTF8);
+    return Utf8FromWide(std::wstring_view(buffer, size));
 }
 
 std::string ThisComputerIdentity() {
@@ -262,7 +192,7 @@ std::string ThisComputerIdentity() {
     if (::RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Cryptography", L"MachineGuid",
                        RRF_RT_REG_SZ | RRF_SUBKEY_WOW6464KEY, nullptr, guid,
                        &size) == ERROR_SUCCESS) {
-        identity += '\n' + FromWide(guid, CP_UTF8);
+        identity += '\n' + Utf8FromWide(guid);
     }
     return identity;
 }
@@ -295,7 +225,7 @@ std::vector<std::string> TemporaryFileCandidates(const std::string& target) {
     }
     do {
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-            names.push_back(FromWide(found.cFileName, kCodePage932));
+            names.push_back(Cp932FromWide(found.cFileName));
         }
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
@@ -403,13 +333,5 @@ bool RemoveFileIf(const std::string& fileName, const std::string& /*asideName*/,
 }
 
 }  // namespace system_calls
-
-std::string Cp932ToUtf8(std::string_view cp932) {
-    return FromWide(ToWide(cp932, kCodePage932), CP_UTF8);
-}
-
-std::string Utf8ToCp932(std::string_view utf8) {
-    return FromWide(ToWide(utf8, CP_UTF8), kCodePage932);
-}
 
 }  // namespace questionnaire::platform

@@ -1,6 +1,8 @@
-// The system calls under the platform layer, one implementation per system
-// (platform_posix.cpp, platform_win32.cpp). The rules over them live once, in
-// platform_rules.cpp. Failures are thrown as IoError with the Windows-numbered code.
+// The system calls under the platform layer, one implementation per system: platform_posix.cpp
+// and platform_win32.cpp, and the code page 932 conversion in cp932_conversion_posix.cpp (iconv)
+// and cp932_conversion_win32.cpp. The rules over them, every entry point of platform.h, live
+// once, in platform_rules.cpp. Failures are thrown as IoError with the Windows-numbered code
+// (POSIX: through errno_codes.h).
 #pragma once
 
 #include <cstddef>
@@ -17,6 +19,14 @@ namespace questionnaire::platform::system_calls {
 
 // The longest computer name the system keeps unique, in CP932 bytes.
 extern const std::size_t kComputerNameMaxBytes;
+
+// True when the system's file names are CP932 texts themselves (Windows, through the wide
+// calls); false when they are the file system's bytes, UTF-8 by convention (POSIX).
+extern const bool kFileNamesInCp932;
+
+// Code page 932 conversion. A character the target cannot hold becomes "?".
+std::string Cp932ToUtf8(std::string_view cp932);
+std::string Utf8ToCp932(std::string_view utf8);
 
 // The system's own name for this computer in UTF-8 (may hold a domain after a dot), empty if
 // none.
@@ -69,5 +79,24 @@ std::optional<FileStatus> StatusOfPlainFile(const std::string& fileName);
 // examines and removes it through one handle. Returns whether the chosen file was removed.
 bool RemoveFileIf(const std::string& fileName, const std::string& asideName,
                   const std::function<bool(const FileStatus&)>& chosen);
+
+// Opens a file of the working folder for reading, so that others may still read it. The open
+// never blocks and never follows a symbolic link. Gives the open file when the name holds a plain
+// file, nothing for anything else (a folder, a link, a FIFO, a device). Throws IoError.
+std::optional<std::intptr_t> OpenPlainFileForReading(const std::string& fileName);
+
+// One read of up to size bytes from a file OpenPlainFileForReading opened: how many were read,
+// 0 at the end; nothing when a signal interrupted the read before any byte came. Throws IoError.
+std::optional<std::size_t> ReadOnce(std::intptr_t file, char* buffer, std::size_t size);
+
+void CloseFile(std::intptr_t file);
+
+// True when the file exists and is read-only (the read-only attribute on Windows, no write
+// permission bit at all on POSIX).
+bool IsReadOnlyFile(const std::string& fileName);
+
+// Every entry of the working folder, "." and ".." among them where the system lists them, in
+// the system's order; empty when it cannot be searched.
+std::vector<FolderEntry> FolderEntries();
 
 }  // namespace questionnaire::platform::system_calls

@@ -31,7 +31,4 @@ std::optional<TemporaryFileWriter> TemporaryFileWriterOf(std::string_view name,
 // on the shared folder's own clock: its writer cannot be asked whether it still runs.
 inline constexpr std::int64_t kAbandonedAfterSeconds = 60 * 60;
 
-// This computer's tag, as its temporary file names carry it.
-std::uint32_t ThisComputerTag();
-
 }  // namespace questionnaire::platform

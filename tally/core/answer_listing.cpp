@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "questionnaire/answer_sheet.h"
 #include "questionnaire/platform/platform.h"
 
 namespace tally {
@@ -16,7 +17,8 @@ constexpr unsigned char FoldAsciiCase(unsigned char byte) {
     return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
 }
 
-constexpr std::string_view kExtension = ".ans";
+// The answer program writes the extension in lower case; letter case is ignored here.
+constexpr std::string_view kExtension = questionnaire::kAnswerFileExtension;
 
 bool HasAnswerExtension(std::string_view name) {
     if (name.size() < kExtension.size()) {

@@ -4,10 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "integer_text.h"
 #include "questionnaire/cp932.h"
-#include "questionnaire/errors.h"
 #include "questionnaire/platform/platform.h"
-#include "tally_run.h"
 
 namespace tally {
 
@@ -75,12 +74,7 @@ bool IsAnswerText(const TallyTables& tables, std::size_t slot, std::string_view 
     if (slot <= 2 || (slot % 5 == 1 && tables.QuestionKinds[slot / 5] == QuestionKind::FreeText)) {
         return true;
     }
-    try {
-        ParseInteger(text);
-        return false;
-    } catch (const questionnaire::NotAnIntegerError&) {
-        return true;
-    }
+    return !IsInteger(text);
 }
 
 // CP932 trail bytes never fall on these ASCII bytes, so a byte test cannot split a double-byte
@@ -148,7 +142,8 @@ std::string FormatResultFile(const TallyTables& tables, std::size_t answerFileCo
     }
     std::vector<std::size_t> answerSlots = {1, 2};
     for (const Column& column : columns) {
-        answerSlots.push_back(5 * column.Question + column.Choice);
+        answerSlots.push_back(static_cast<std::size_t>(
+            AnswerSlot(static_cast<int>(column.Question), static_cast<int>(column.Choice))));
     }
 
     // A row the table lacks is written as a row of empty slots.

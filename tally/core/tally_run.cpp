@@ -1,10 +1,9 @@
 #include "tally_run.h"
 
 #include <cstddef>
-#include <limits>
 
 #include "answer_listing.h"
-#include "questionnaire/errors.h"
+#include "integer_text.h"
 #include "questionnaire/platform/platform.h"
 #include "questionnaire/text_file.h"
 #include "result_file.h"
@@ -12,23 +11,6 @@
 namespace tally {
 
 namespace {
-
-constexpr bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-// The value of one digit in the given base, or -1.
-constexpr int DigitValue(char c, int base) {
-    int value = -1;
-    if (c >= '0' && c <= '9') {
-        value = c - '0';
-    } else if (c >= 'a' && c <= 'f') {
-        value = c - 'a' + 10;
-    } else if (c >= 'A' && c <= 'F') {
-        value = c - 'A' + 10;
-    }
-    return value < base ? value : -1;
-}
 
 constexpr bool StartsWith(std::string_view line, std::string_view prefix) {
     return line.substr(0, prefix.size()) == prefix;
@@ -57,50 +39,6 @@ HeaderKinds KindsOfHeader(std::string_view header) {
 }
 
 }  // namespace
-
-std::int32_t ParseInteger(std::string_view text) {
-    // Nearly every value line is "0" or "1".
-    if (text.size() == 1 && text[0] >= '0' && text[0] <= '9') {
-        return text[0] - '0';
-    }
-    const auto fail = [text]() { throw questionnaire::NotAnIntegerError(std::string(text)); };
-    std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    int base = 10;
-    if (i < text.size() && text[i] == '$') {
-        base = 16;
-        ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' &&
-               (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        base = 16;
-        i += 2;
-    }
-    if (i == text.size()) {
-        fail();
-    }
-    // The magnitude may reach 2^31 only for a negative value.
-    const std::int64_t limit =
-        static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + (negative ? 1 : 0);
-    std::int64_t magnitude = 0;
-    for (; i < text.size(); ++i) {
-        const int digit = DigitValue(text[i], base);
-        if (digit < 0) {
-            fail();
-        }
-        magnitude = magnitude * base + digit;
-        if (magnitude > limit) {
-            fail();
-        }
-    }
-    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
-}
 
 void TallyAnswerFile(const questionnaire::ByteSource& source, AnswerRow& row,
                      std::array<ChoiceTotals, kMaxQuestions>& totals, TallyDisplay& display) {

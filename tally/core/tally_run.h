@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "integer_text.h"
 #include "questionnaire/text_file.h"
 #include "tally_tables.h"
 
@@ -30,11 +31,6 @@ class TallyDisplay {
     // One free-text answer, appended to the question's list.
     virtual void AppendFreeTextAnswer(int question, const std::string& answer) = 0;
 };
-
-// Converts a value line as the platform's integer conversion does: optional leading blanks,
-// optional sign, decimal digits or hexadecimal after "$" or "0x"; the value must fit a signed
-// 32-bit integer. Throws NotAnIntegerError with the line otherwise (the empty line included).
-std::int32_t ParseInteger(std::string_view text);
 
 // The most lines of an answer file the tally reads; the rest of a longer file is not read.
 // Every answer file written by the answer program has at most 63.

@@ -31,6 +31,8 @@ TEST(Errors, NotAnIntegerQuotesTheLine) {
     EXPECT_EQ(ErrorText(questionnaire::NotAnIntegerError("abc")),
               Sjis("'abc' は整数ではありません"));
     EXPECT_EQ(ErrorText(questionnaire::NotAnIntegerError("")), Sjis("'' は整数ではありません"));
+    // The same text for a line a window has cut to what it shows, with no error built for it.
+    EXPECT_EQ(questionnaire::NotAnIntegerText("abc"), Sjis("'abc' は整数ではありません"));
 }
 
 TEST(Errors, FullStopOnlyAfterTextsEndingAboveTheFullStop) {

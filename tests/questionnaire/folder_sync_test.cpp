@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "questionnaire/errors.h"
+#include "questionnaire/platform/errno_codes.h"
 #include "questionnaire/platform/platform.h"
 #include "support/test_support.h"
 

@@ -47,6 +47,9 @@
 
 #include "questionnaire/errors.h"
 #include "questionnaire/platform/temporary_files.h"
+#ifndef _WIN32
+#include "questionnaire/platform/errno_codes.h"
+#endif
 #include "support/child_process.h"
 #include "support/test_support.h"
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "questionnaire/errors.h"
+#include "questionnaire/platform/errno_codes.h"
 #include "questionnaire/platform/platform.h"
 #include "support/test_support.h"
 

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <stdexcept>
 
 #include "questionnaire/platform/platform.h"
@@ -132,27 +131,6 @@ void WriteBytes(const fs::path& path, std::string_view bytes) {
     if (!out) {
         throw std::runtime_error("cannot write " + path.string());
     }
-}
-
-TemporaryWorkingFolder::TemporaryWorkingFolder() : previous_(fs::current_path()) {
-    std::random_device random;
-    for (;;) {
-        path_ = fs::temp_directory_path() / ("questionnaire-test-" + std::to_string(random()));
-        if (fs::create_directory(path_)) {
-            break;
-        }
-    }
-    fs::current_path(path_);
-}
-
-TemporaryWorkingFolder::~TemporaryWorkingFolder() {
-    std::error_code ignored;
-    fs::current_path(previous_, ignored);
-    // Read-only files and folders must become writable again before they can go.
-    for (const auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
-        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    }
-    fs::remove_all(path_, ignored);
 }
 
 SmallDiskWorkingFolder::SmallDiskWorkingFolder(std::size_t bytes)

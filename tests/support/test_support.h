@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "questionnaire/errors.h"
+#include "support/temporary_folder.h"
 
 namespace test_support {
 
@@ -59,16 +60,13 @@ void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
 // A fresh temporary folder that is the working folder while the object lives.
 class TemporaryWorkingFolder {
   public:
-    TemporaryWorkingFolder();
-    ~TemporaryWorkingFolder();
-    TemporaryWorkingFolder(const TemporaryWorkingFolder&) = delete;
-    TemporaryWorkingFolder& operator=(const TemporaryWorkingFolder&) = delete;
+    TemporaryWorkingFolder() : folder_("questionnaire-test-"), scope_(folder_.Path()) {}
 
-    const std::filesystem::path& Path() const { return path_; }
+    const std::filesystem::path& Path() const { return folder_.Path(); }
 
   private:
-    std::filesystem::path previous_;
-    std::filesystem::path path_;
+    TemporaryFolder folder_;
+    WorkingFolderScope scope_;
 };
 
 // A working folder on a tiny file system of its own (a tmpfs of the given size), to fill

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "questionnaire/errors.h"
 #include "support/test_support.h"
-#include "tally/core/tally_run.h"
+#include "tally/core/integer_text.h"
 
 namespace {
 
+using tally::IntegerValue;
+using tally::IsInteger;
 using tally::ParseInteger;
 
 TEST(ParseInteger, AcceptsWhatThePlatformConversionAccepts) {
@@ -34,6 +37,8 @@ TEST(ParseInteger, AcceptsWhatThePlatformConversionAccepts) {
     };
     for (const auto& [text, value] : cases) {
         EXPECT_EQ(ParseInteger(text), value) << "'" << text << "'";
+        EXPECT_EQ(IntegerValue(text), value) << "'" << text << "'";
+        EXPECT_TRUE(IsInteger(text)) << "'" << text << "'";
     }
 }
 
@@ -65,6 +70,8 @@ TEST(ParseInteger, RefusesEverythingElseQuotingTheWholeLine) {
     for (const char* text : cases) {
         EXPECT_THAT([&] { ParseInteger(text); }, test_support::FailsAsNotAnInteger(text))
             << "'" << text << "'";
+        EXPECT_EQ(IntegerValue(text), std::nullopt) << "'" << text << "'";
+        EXPECT_FALSE(IsInteger(text)) << "'" << text << "'";
     }
 }
 

@@ -42,15 +42,6 @@ class RecordingDisplay : public tally::TallyDisplay {
     }
 };
 
-// A display that shows nothing, for runs measured rather than watched.
-class SilentDisplay : public tally::TallyDisplay {
-  public:
-    void PrepareListView() override {}
-    void ShowAnswerFileCount(std::size_t) override {}
-    void RefreshQuestion(int, const tally::ChoiceTotals&) override {}
-    void AppendFreeTextAnswer(int, const std::string&) override {}
-};
-
 // The calls every run starts with: the view prepared, then every question shown empty.
 inline std::vector<std::string> RunStart() {
     std::vector<std::string> calls = {"prepare"};

@@ -17,6 +17,7 @@
 #include "recording_display.h"
 #include "support/csv_reader.h"
 #include "support/test_support.h"
+#include "tally/core/no_display.h"
 #include "tally/core/result_file.h"
 
 namespace {
@@ -266,7 +267,7 @@ std::size_t TallyMemoryGrowth(const std::string& before, std::size_t lineSize,
     }
     const auto growth = test_support::PeakMemoryGrowth([] {
         tally::TallyTables tables = SeasonTables();
-        tally_test::SilentDisplay display;
+        tally::NoDisplay display;
         tally::RunTally(tables, display);
     });
     return growth.value_or(0);
@@ -302,7 +303,7 @@ TEST(TallyRun, AHugeSparseAnswerFileIsTalliedAtOnceBesideTheOthers) {
 
     const auto growth = test_support::PeakMemoryGrowth([] {
         tally::TallyTables tables = SeasonTables();
-        tally_test::SilentDisplay display;
+        tally::NoDisplay display;
         tally::RunTally(tables, display);
     });
     if (growth) {
