@@ -265,8 +265,12 @@ TEST(PrivateFolder, PupilsWriteTheirOwnAnswersOnlyAndTheTeacherTalliesAndDeletes
     const auto replace = [](const std::string& name) {
         return Outcome([&] { platform::ReplaceFileAtomically(name, "forged\r\n"); });
     };
+    // What any program may try, a file manager or a text editor: the system call itself.
     const auto remove = [](const std::string& name) {
-        return std::string(platform::DeleteWritableFile(name) ? "deleted" : "kept");
+        if (::unlink(name.c_str()) != 0) {
+            return "error " + std::to_string(platform::WindowsCodeFromErrno(errno));
+        }
+        return kDone;
     };
     const Attempt attempts[] = {
         {"list the folder",
@@ -290,13 +294,13 @@ TEST(PrivateFolder, PupilsWriteTheirOwnAnswersOnlyAndTheTeacherTalliesAndDeletes
         {"replace the other's answers",
          [&](const Pupil& p) { return replace(AnswerFile(p.Other)); }, kAccessDenied},
         {"delete the other's answers", [&](const Pupil& p) { return remove(AnswerFile(p.Other)); },
-         "kept"},
+         kAccessDenied},
         {"read the result file", [&](const Pupil&) { return read(resultFile); }, kAccessDenied},
         {"replace the result file", [&](const Pupil&) { return replace(resultFile); },
          kAccessDenied},
-        {"delete the result file", [&](const Pupil&) { return remove(resultFile); }, "kept"},
+        {"delete the result file", [&](const Pupil&) { return remove(resultFile); }, kAccessDenied},
         {"replace data.txt", [&](const Pupil&) { return replace("data.txt"); }, kAccessDenied},
-        {"delete data.txt", [&](const Pupil&) { return remove("data.txt"); }, "kept"},
+        {"delete data.txt", [&](const Pupil&) { return remove("data.txt"); }, kAccessDenied},
         {"delete all answer files",
          [](const Pupil&) {
              tally::DeleteAnswerFiles();
