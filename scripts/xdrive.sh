@@ -16,11 +16,12 @@ wait_until() {
 }
 
 # Starts Xvfb on a display of its own (it tells the number once it accepts clients) and sets
-# DISPLAY and xvfb_pid. $1 is a folder for its pipe and log.
+# DISPLAY and xvfb_pid. $1 is a folder for its pipe and log; further arguments go to Xvfb.
 start_display() {
   local folder="$1"
+  shift
   mkfifo "$folder/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$folder/display" \
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$folder/display" \
     2>"$folder/xvfb.log" &
   xvfb_pid=$!
   local number
