@@ -93,9 +93,10 @@ class AnswerWindowTest : public ::testing::Test {
         test_support::WriteBytes("data.txt", SjisText(utf8));
     }
 
-    void WriteClassroomExample() {
-        test_support::WriteBytes(
-            "data.txt", ReadBytes(std::filesystem::path(EXAMPLES_DIR) / "classroom" / "data.txt"));
+    // The worked example: four questions among lines the reader passes over.
+    void WriteWorkedExample() {
+        test_support::WriteBytes("data.txt",
+                                 ReadBytes(test_support::TestData("worked_example_data.txt")));
     }
 
     // Ten questions and an eleventh, no name prompt: one of every shape boxes can take.
@@ -148,8 +149,8 @@ std::pair<ShownMessage::Kind, QString> CannotBeSent(const QString& characters) {
                 "\rこのまま送信しますか？"};
 }
 
-TEST_F(AnswerWindowTest, LaysOutTheClassroomExample) {
-    WriteClassroomExample();
+TEST_F(AnswerWindowTest, LaysOutTheWorkedExample) {
+    WriteWorkedExample();
     const TForm1& window = Open();
 
     EXPECT_EQ(window.objectName(), "Form1");
@@ -376,7 +377,7 @@ TEST_F(AnswerWindowTest, SendWritesOnlyDefinedQuestionsAndAnEmptyLineForAHiddenN
 }
 
 TEST_F(AnswerWindowTest, ReadOnlyAnswerFileIsReportedAndKept) {
-    WriteClassroomExample();
+    WriteWorkedExample();
     const std::string fileName = questionnaire::AnswerFileName(questionnaire::ComputerName());
     test_support::WriteBytes(fileName, "old answers\r\n");
     test_support::MakeReadOnly(fileName);
@@ -392,7 +393,7 @@ TEST_F(AnswerWindowTest, FullDiskIsReportedAndThePreviousAnswersKept) {
     if (!disk.Mounted()) {
         GTEST_SKIP() << disk.SkipReason();
     }
-    WriteClassroomExample();
+    WriteWorkedExample();
     const TForm1& window = Open();
     Press(window);
     const std::string previous = AnswerFileBytes();
@@ -425,7 +426,7 @@ TEST_F(AnswerWindowTest, MissingDefinitionLeavesTheDesignedWindowThatStillSends)
 }
 
 TEST_F(AnswerWindowTest, CharactersWithoutACp932FormAreSentAsQuestionMarksOnlyWhenAgreed) {
-    WriteClassroomExample();
+    WriteWorkedExample();
     const TForm1& window = Open();
     Find<QLineEdit>(window, "Ename")->setText("はなこ\u2661");
     Find<QPlainTextEdit>(window, "Memo3")->setPlainText("楽しい\U0001F600\u2661\U00020BB7");
@@ -447,7 +448,7 @@ TEST_F(AnswerWindowTest, CharactersWithoutACp932FormAreSentAsQuestionMarksOnlyWh
 }
 
 TEST_F(AnswerWindowTest, ClickingAChoiceWordTicksItAndNothingLooksChosenUnticked) {
-    WriteClassroomExample();
+    WriteWorkedExample();
     TForm1& window = Open();
     auto* list = Find<QListWidget>(window, "CheckListBox2");
     const auto clickOnWord = [list](int row) {
@@ -480,7 +481,7 @@ TEST_F(AnswerWindowTest, ClickingAChoiceWordTicksItAndNothingLooksChosenUnticked
 }
 
 TEST_F(AnswerWindowTest, BoxesAreFlatSilverAndTheTaskBarSaysTheTitle) {
-    WriteClassroomExample();
+    WriteWorkedExample();
     TForm1& window = Open();
     const QColor silver(192, 192, 192);
     EXPECT_EQ(test_support::PixelAt(*Find<QWidget>(window, "GroupBox1"), QPoint(40, 100)), silver);

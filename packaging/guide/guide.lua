@@ -1,0 +1,57 @@
+-- pandoc filter of the teachers' guide: one source, two forms.
+-- Plain text (はじめにお読みください.txt): the title and headings underlined, each picture
+-- named where it stands, characters code page 932 lacks in words, what only the page needs
+-- left out.
+-- HTML (はじめにお読みください.html): what only the text needs left out.
+
+local plain = FORMAT == "plain"
+
+-- Columns a text takes in a fixed-width font: East Asian wide and full-width characters two.
+local function columns(text)
+  local width = 0
+  for _, code in utf8.codes(text) do
+    local wide = (code >= 0x1100 and code <= 0x115F) or (code >= 0x2E80 and code <= 0xA4CF)
+      or (code >= 0xAC00 and code <= 0xD7A3) or (code >= 0xF900 and code <= 0xFAFF)
+      or (code >= 0xFE30 and code <= 0xFE4F) or (code >= 0xFF00 and code <= 0xFF60)
+      or (code >= 0xFFE0 and code <= 0xFFE6) or code >= 0x20000
+    width = width + (wide and 2 or 1)
+  end
+  return width
+end
+
+local function underlined(text, mark)
+  return pandoc.Para({pandoc.Str(text), pandoc.LineBreak(), pandoc.Str(string.rep(mark, columns(text)))})
+end
+
+function Div(div)
+  if div.classes:includes(plain and "html-only" or "plain-only") then
+    return {}
+  end
+end
+
+function Header(header)
+  if plain then
+    return underlined(pandoc.utils.stringify(header), header.level == 1 and "=" or "-")
+  end
+end
+
+-- A text the text file's code page lacks, given in words: [♡]{plain="ハートの記号"}.
+function Span(span)
+  if plain and span.attributes.plain then
+    return pandoc.Str(span.attributes.plain)
+  end
+end
+
+function Image(image)
+  if plain then
+    return pandoc.Str("［図：" .. pandoc.utils.stringify(image.caption) .. "］")
+  end
+end
+
+function Pandoc(document)
+  if plain and document.meta.title then
+    local title = pandoc.utils.stringify(document.meta.title)
+    document.blocks:insert(1, underlined(title, "="))
+  end
+  return document
+end
