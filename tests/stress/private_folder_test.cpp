@@ -32,6 +32,7 @@
 #include "questionnaire/answer_sheet.h"
 #include "questionnaire/definition.h"
 #include "questionnaire/errors.h"
+#include "questionnaire/platform/errno_codes.h"
 #include "questionnaire/platform/platform.h"
 #include "stress_answers.h"
 #include "submitted_rows.h"
