@@ -12,6 +12,7 @@
 
 #include "window_common/background.h"
 #include "window_common/fonts.h"
+#include "window_common/screen_place.h"
 
 namespace answer {
 
@@ -197,7 +198,7 @@ AnswerLayout BuildAnswerLayout(QWidget* window) {
                                  ui.Question(7).GroupBox, ui.Question(8).GroupBox});
 
     window->resize(kClientWidth, kClientHeight);
-    window->move(kWindowLeft, kWindowTop);
+    new window_common::PlaceOnScreenWhenShown(window, QPoint(kWindowLeft, kWindowTop));
     return ui;
 }
 
@@ -207,7 +208,9 @@ void PlaceNameField(const AnswerLayout& ui) {
 }
 
 void AddRadioButton(FlatGroupBox* radioGroup, const QString& caption) {
-    new QRadioButton(window_common::Literal(caption), radioGroup);
+    auto* added = new window_common::RadioButton(window_common::Literal(caption), radioGroup);
+    // A screen reader says the question with the choice; the group's name is the question.
+    added->setAccessibleName(radioGroup->accessibleName() + QStringLiteral(": ") + caption);
     constexpr int kMargin = 4;
     const QList<QRadioButton*> buttons =
         radioGroup->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);

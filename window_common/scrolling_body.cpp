@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "screen_place.h"
+
 namespace window_common {
 
 namespace {
@@ -74,7 +76,7 @@ void ScrollingBody::FitContent(int clientWidth, int clientHeight, int widestClie
     const int scrollBar =
         scrolls ? scrollArea_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
     const int width = std::max(clientWidth, std::min(layoutWidth_ + scrollBar, widestClient));
-    window_->resize(width, clientHeight);
+    ResizeWithinScreen(window_, QSize(width, clientHeight));
 }
 
 void ScrollingBody::FollowHorizontalScroll(int offset) {

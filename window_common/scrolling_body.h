@@ -28,7 +28,8 @@ class ScrollingBody : public QObject {
 
     // Makes the question area as tall as its lowest shown control needs (at least the rest of
     // a window of `clientHeight`), and the window `clientWidth` wide, or wider by the vertical
-    // scroll bar when there is one, but never wider than `widestClient`.
+    // scroll bar when there is one, but never wider than `widestClient`; a window on screen
+    // stays inside its screen's available area (see screen_place.h).
     void FitContent(int clientWidth, int clientHeight, int widestClient);
 
   private:

@@ -5,6 +5,7 @@
 
 #include "window_common/background.h"
 #include "window_common/fonts.h"
+#include "window_common/screen_place.h"
 
 namespace tally {
 
@@ -225,7 +226,7 @@ TallyLayout BuildTallyLayout(QWidget* window) {
     ArrangeStackingAndTabOrder(ui);
 
     window->resize(kClientWidth, kClientHeight);
-    window->move(kWindowLeft, kWindowTop);
+    new window_common::PlaceOnScreenWhenShown(window, QPoint(kWindowLeft, kWindowTop));
     return ui;
 }
 
