@@ -27,6 +27,7 @@
 #include <string_view>
 
 #include "questionnaire/answer_sheet.h"
+#include "support/held_open_elsewhere.h"
 #include "support/recording_message_boxes.h"
 #include "support/test_screens.h"
 #include "support/test_support.h"
@@ -400,6 +401,24 @@ TEST_F(AnswerWindowTest, ReadOnlyAnswerFileIsReportedAndKept) {
     ExpectMessages({{ShownMessage::Kind::Error, "ファイルへのアクセスが拒否されました."}});
     EXPECT_EQ(ReadBytes(fileName), "old answers\r\n");
 }
+
+#ifdef _WIN32
+TEST_F(AnswerWindowTest, AnAnswerFileHeldOpenElsewhereIsReportedAsHeldOpenAndKept) {
+    WriteClassroomExample();
+    const TForm1& window = Open();
+    Press(window);
+    const std::string previous = AnswerFileBytes();
+    Find<QLineEdit>(window, "Ename")->setText("山田");
+    {
+        const test_support::HeldOpenElsewhere reader(
+            test_support::FilePath(questionnaire::AnswerFileName(questionnaire::ComputerName())));
+        Press(window);
+    }
+
+    ExpectMessages({Sent, {ShownMessage::Kind::Error, "I/O エラー (32)"}});
+    EXPECT_EQ(AnswerFileBytes(), previous);
+}
+#endif
 
 TEST_F(AnswerWindowTest, FullDiskIsReportedAndThePreviousAnswersKept) {
     test_support::SmallDiskWorkingFolder disk(64 * 1024);

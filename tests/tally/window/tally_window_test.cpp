@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "questionnaire/platform/platform.h"
+#include "support/held_open_elsewhere.h"
 #include "support/recording_message_boxes.h"
 #include "support/test_screens.h"
 #include "support/test_support.h"
@@ -505,6 +506,26 @@ TEST_F(TallyWindow, FailingTallyShowsTheErrorAndKeepsThePreviousResultFile) {
     EXPECT_EQ(Text("LblSum"), U("1人のデータを集計しました"));
     EXPECT_EQ(Text("Lbln11"), U("1人"));
 }
+
+#ifdef _WIN32
+TEST_F(TallyWindow, AResultFileOpenInASpreadsheetIsReportedAsHeldOpenAndKept) {
+    Open(&kFourQuestions);
+    test_support::WriteBytes("PC-01.ans", kFirstAnswer);
+    Click(kTallyButton);
+    const std::string previousResult = test_support::ReadBytes(ResultFilePath());
+    test_support::WriteBytes("PC-02.ans", kSecondAnswer);
+    {
+        const test_support::HeldOpenElsewhere spreadsheet(ResultFilePath());
+        Click(kTallyButton);
+    }
+
+    ASSERT_EQ(messages_.Shown.size(), 1u);
+    EXPECT_EQ(messages_.Shown[0].BoxKind, ShownMessage::Kind::Error);
+    EXPECT_EQ(messages_.Shown[0].Title, "Sumvik");
+    EXPECT_EQ(messages_.Shown[0].Text, U("I/O エラー (32)"));
+    EXPECT_EQ(test_support::ReadBytes(ResultFilePath()), previousResult);
+}
+#endif
 
 TEST_F(TallyWindow, FullDiskIsReportedAndThePreviousResultFileKept) {
     test_support::SmallDiskWorkingFolder disk(64 * 1024);
