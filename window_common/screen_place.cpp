@@ -40,6 +40,9 @@ void ResizeWithinScreen(QWidget* window, QSize clientSize) {
         window->resize(clientSize);
         return;
     }
+    if (window->windowState() != Qt::WindowNoState) {
+        return;  // maximized, full screen or minimized: the system decides its size
+    }
     window->setGeometry(ClientPlaceInside(screen->availableGeometry(), FrameOf(window),
                                           window->frameGeometry().topLeft(), clientSize));
 }

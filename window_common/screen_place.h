@@ -21,6 +21,7 @@ QRect ClientPlaceInside(const QRect& available, const QMargins& frame, QPoint fr
 
 // Gives the window the client size, keeping its frame where it is, but inside the available
 // area of its screen. Before the window is on screen it only resizes it: it is placed when shown.
+// A maximized, full-screen or minimized window keeps the size the system gives it.
 void ResizeWithinScreen(QWidget* window, QSize clientSize);
 
 // Places the window the first time it is shown: its frame at `designedCorner` from its screen's
