@@ -12,7 +12,6 @@
 
 #include "window_common/background.h"
 #include "window_common/fonts.h"
-#include "window_common/screen_place.h"
 
 namespace answer {
 
@@ -198,7 +197,7 @@ AnswerLayout BuildAnswerLayout(QWidget* window) {
                                  ui.Question(7).GroupBox, ui.Question(8).GroupBox});
 
     window->resize(kClientWidth, kClientHeight);
-    new window_common::PlaceOnScreenWhenShown(window, QPoint(kWindowLeft, kWindowTop));
+    ui.Body->OpenAt(QPoint(kWindowLeft, kWindowTop));
     return ui;
 }
 

@@ -1,6 +1,5 @@
 #include "screen_place.h"
 
-#include <QEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -14,6 +13,17 @@ namespace {
 // `low` when it is longer than the room.
 int Within(int start, int length, int low, int room) {
     return std::clamp(start, low, std::max(low, low + room - length));
+}
+
+// The part of the screen's available area a window may cover, in Qt's scaled coordinates. On a
+// scaled screen Qt rounds the area, the frame and the window's size from the system's pixels on
+// their own, so together they may come out up to two pixels larger there: those are kept free.
+QRect UsableArea(const QScreen& screen) {
+    QRect area = screen.availableGeometry();
+    if (screen.devicePixelRatio() != 1.0) {
+        area.adjust(0, 0, -2, -2);
+    }
+    return area;
 }
 
 QMargins FrameOf(const QWidget* window) {
@@ -34,35 +44,41 @@ QRect ClientPlaceInside(const QRect& available, const QMargins& frame, QPoint fr
     return QRect(corner + QPoint(frame.left(), frame.top()), client);
 }
 
+namespace {
+
+// Whether the window's size is the program's to choose: it is on screen and neither maximized,
+// full screen nor minimized (then the system decides its size).
+bool SizedByTheProgram(const QWidget* window) {
+    return window->isVisible() && window->windowState() == Qt::WindowNoState &&
+           window->screen() != nullptr;
+}
+
+QRect PlaceKeepingTheCorner(const QWidget* window, QSize clientSize) {
+    return ClientPlaceInside(UsableArea(*window->screen()), FrameOf(window),
+                             window->frameGeometry().topLeft(), clientSize);
+}
+
+}  // namespace
+
+QSize ClientSizeWithinScreen(const QWidget* window, QSize clientSize) {
+    return SizedByTheProgram(window) ? PlaceKeepingTheCorner(window, clientSize).size()
+                                     : clientSize;
+}
+
 void ResizeWithinScreen(QWidget* window, QSize clientSize) {
-    const QScreen* screen = window->screen();
-    if (!window->isVisible() || screen == nullptr) {
+    if (!window->isVisible()) {
         window->resize(clientSize);
-        return;
+    } else if (SizedByTheProgram(window)) {
+        window->setGeometry(PlaceKeepingTheCorner(window, clientSize));
     }
-    if (window->windowState() != Qt::WindowNoState) {
-        return;  // maximized, full screen or minimized: the system decides its size
-    }
-    window->setGeometry(ClientPlaceInside(screen->availableGeometry(), FrameOf(window),
-                                          window->frameGeometry().topLeft(), clientSize));
 }
 
-PlaceOnScreenWhenShown::PlaceOnScreenWhenShown(QWidget* window, QPoint designedCorner)
-    : QObject(window), window_(window), designedCorner_(designedCorner) {
-    window->installEventFilter(this);
-}
-
-bool PlaceOnScreenWhenShown::eventFilter(QObject* watched, QEvent* event) {
-    // The first show: the system's window exists, so its frame is known, and is not yet seen.
-    if (watched == window_ && event->type() == QEvent::Show && !placed_) {
-        placed_ = true;
-        if (const QScreen* screen = window_->screen()) {
-            window_->setGeometry(ClientPlaceInside(screen->availableGeometry(), FrameOf(window_),
-                                                   screen->geometry().topLeft() + designedCorner_,
-                                                   window_->size()));
-        }
+void PlaceOnScreen(QWidget* window, QPoint designedCorner) {
+    if (const QScreen* screen = window->screen()) {
+        window->setGeometry(ClientPlaceInside(UsableArea(*screen), FrameOf(window),
+                                              screen->geometry().topLeft() + designedCorner,
+                                              window->size()));
     }
-    return QObject::eventFilter(watched, event);
 }
 
 }  // namespace window_common

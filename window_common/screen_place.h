@@ -4,7 +4,6 @@
 // and its scroll bars reach what no longer fits.
 #pragma once
 
-#include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -23,21 +22,12 @@ QRect ClientPlaceInside(const QRect& available, const QMargins& frame, QPoint fr
 // area of its screen. Before the window is on screen it only resizes it: it is placed when shown.
 // A maximized, full-screen or minimized window keeps the size the system gives it.
 void ResizeWithinScreen(QWidget* window, QSize clientSize);
+// The client size ResizeWithinScreen would give the window.
+QSize ClientSizeWithinScreen(const QWidget* window, QSize clientSize);
 
-// Places the window the first time it is shown: its frame at `designedCorner` from its screen's
-// top left corner, moved and shrunk into the screen's available area where it would not fit.
-class PlaceOnScreenWhenShown : public QObject {
-    Q_OBJECT
-  public:
-    PlaceOnScreenWhenShown(QWidget* window, QPoint designedCorner);
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
-    QWidget* window_;
-    QPoint designedCorner_;
-    bool placed_ = false;
-};
+// Places a window that is being shown for the first time (its system window exists, so its frame
+// is known): its frame at `designedCorner` from its screen's top left corner, moved and shrunk
+// into the screen's available area where it would not fit there.
+void PlaceOnScreen(QWidget* window, QPoint designedCorner);
 
 }  // namespace window_common

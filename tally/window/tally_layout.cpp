@@ -5,7 +5,6 @@
 
 #include "window_common/background.h"
 #include "window_common/fonts.h"
-#include "window_common/screen_place.h"
 
 namespace tally {
 
@@ -226,7 +225,7 @@ TallyLayout BuildTallyLayout(QWidget* window) {
     ArrangeStackingAndTabOrder(ui);
 
     window->resize(kClientWidth, kClientHeight);
-    new window_common::PlaceOnScreenWhenShown(window, QPoint(kWindowLeft, kWindowTop));
+    ui.Body->OpenAt(QPoint(kWindowLeft, kWindowTop));
     return ui;
 }
 

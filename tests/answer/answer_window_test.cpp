@@ -773,6 +773,19 @@ TEST_F(AnswerWindowTest, BoxTitlesReachTheSystemExactly) {
     EXPECT_EQ(titles, QStringList({"回答用紙", "回答用紙"}));
 }
 
+TEST_F(AnswerWindowTest, AWindowShrunkToItsScreenMakesRoomForItsVerticalScrollBar) {
+    // Four questions fit the window as laid out; shrunk to a 1366 x 768 screen at 125 % they
+    // scroll, and the window widens by the scroll bar instead of scrolling sideways as well.
+    WriteClassroomExample();
+    const TForm1& window = Open(test_support::FindScreen({1366, 768, 125}));
+    const auto* scrollArea = window.findChild<QScrollArea*>();
+    QApplication::processEvents();
+    ASSERT_LT(window.height(), 679) << "shrunk to the screen";
+    EXPECT_TRUE(scrollArea->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(scrollArea->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(scrollArea->viewport()->width(), 988);
+}
+
 // Each screen of a school laptop or classroom computer, at each display scaling.
 class AnswerWindowOnScreen : public AnswerWindowTest,
                              public ::testing::WithParamInterface<test_support::TestScreen> {};
@@ -793,7 +806,13 @@ TEST_P(AnswerWindowOnScreen, LiesInsideTheScreenAndEveryControlCanBeScrolledToAn
                         QSize(988 + scrollBar, 679).grownBy(margins));
     EXPECT_TRUE(available.contains(frame))
         << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
-    EXPECT_EQ(frame.size(), laidOut.size().boundedTo(available.size()));
+    EXPECT_TRUE(test_support::InsideInSystemPixels(frame, *screen, GetParam()));
+    // Shrunk to the area: on a scaled screen two pixels of it stay free for Qt's rounding.
+    const QSize room = laidOut.size().boundedTo(available.size());
+    EXPECT_LE(frame.width(), room.width());
+    EXPECT_GE(frame.width(), room.width() - 2);
+    EXPECT_LE(frame.height(), room.height());
+    EXPECT_GE(frame.height(), room.height() - 2);
     if (available.contains(laidOut)) {
         EXPECT_EQ(frame, laidOut) << "a window that fits opens as laid out";
     }

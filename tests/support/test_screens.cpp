@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScreen>
+#include <cmath>
 #include <stdexcept>
 
 namespace test_support {
@@ -28,6 +29,16 @@ QScreen* FindScreen(const TestScreen& wanted) {
         }
     }
     throw std::runtime_error("no screen " + ScreenName(wanted).toStdString());
+}
+
+bool InsideInSystemPixels(const QRect& scaled, const QScreen& screen, const TestScreen& system) {
+    const double scale = system.Percent / 100.0;
+    const QPoint origin = screen.geometry().topLeft();  // the same in both coordinates
+    const long left = std::lround((scaled.x() - origin.x()) * scale);
+    const long top = std::lround((scaled.y() - origin.y()) * scale);
+    const long right = left + std::lround(scaled.width() * scale);
+    const long bottom = top + std::lround(scaled.height() * scale);
+    return left >= 0 && top >= 0 && right <= system.Width && bottom <= system.Height;
 }
 
 QString OffscreenScreensConfiguration() {

@@ -4,6 +4,7 @@
 // classroom computers at the display scalings Windows offers.
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <array>
 #include <ostream>
@@ -38,6 +39,11 @@ inline void PrintTo(const TestScreen& screen, std::ostream* out) {
 
 // The screen of that name; throws when the tests run on other screens.
 QScreen* FindScreen(const TestScreen& screen);
+
+// Whether the rectangle, in Qt's scaled coordinates on `screen`, lies inside the test screen
+// also in the system's own pixels, as the system gets it: Qt scales and rounds positions from
+// the screen's corner and sizes on their own.
+bool InsideInSystemPixels(const QRect& scaled, const QScreen& screen, const TestScreen& system);
 
 // The offscreen platform's configuration of kTestScreens, as JSON.
 QString OffscreenScreensConfiguration();

@@ -936,6 +936,19 @@ TEST_F(TallyWindow, BoxesAreTitledExactlyAsTheSystemShowsThem) {
     EXPECT_TRUE(std::filesystem::exists("PC-01.ans")) << "No deletes nothing";
 }
 
+TEST_F(TallyWindow, AWindowShrunkToItsScreenMakesRoomForItsVerticalScrollBar) {
+    // Both views fit the window as laid out; shrunk to a 1366 x 768 screen at 125 % they scroll,
+    // and the window widens by the scroll bar instead of scrolling sideways as well.
+    Open(&kFourQuestions, test_support::FindScreen({1366, 768, 125}));
+    const auto* scrollArea = window_->findChild<QScrollArea*>();
+    ASSERT_LT(window_->height(), 695) << "shrunk to the screen";
+    for (const char* view : {"list view", "single-question view"}) {
+        EXPECT_TRUE(VerticalScrollBarShown()) << view;
+        EXPECT_FALSE(scrollArea->horizontalScrollBar()->isVisible()) << view;
+        Click(kSwitchViewButton);
+    }
+}
+
 // Each screen of a school laptop or classroom computer, at each display scaling.
 class TallyWindowOnScreen : public TallyWindow,
                             public ::testing::WithParamInterface<test_support::TestScreen> {};
@@ -953,6 +966,7 @@ TEST_P(TallyWindowOnScreen, LiesInsideTheScreenAndEveryButtonCanBeScrolledToAndC
         EXPECT_TRUE(available.contains(frame))
             << when << ": " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
             << frame.height() << " outside " << available.width() << "x" << available.height();
+        EXPECT_TRUE(test_support::InsideInSystemPixels(frame, *screen, GetParam())) << when;
     };
     // Where it fits, the window opens as laid out; otherwise it is shrunk into the screen.
     const QRect available = screen->availableGeometry();
@@ -961,7 +975,13 @@ TEST_P(TallyWindowOnScreen, LiesInsideTheScreenAndEveryButtonCanBeScrolledToAndC
     const QRect laidOut(screen->geometry().topLeft() + QPoint(6, 4),
                         QSize(988 + scrollBar, 695).grownBy(margins));
     expectInside("opened");
-    EXPECT_EQ(window_->frameGeometry().size(), laidOut.size().boundedTo(available.size()));
+    // Shrunk to the area: on a scaled screen two pixels of it stay free for Qt's rounding.
+    const QSize room = laidOut.size().boundedTo(available.size());
+    const QSize size = window_->frameGeometry().size();
+    EXPECT_LE(size.width(), room.width());
+    EXPECT_GE(size.width(), room.width() - 2);
+    EXPECT_LE(size.height(), room.height());
+    EXPECT_GE(size.height(), room.height() - 2);
     if (available.contains(laidOut)) {
         EXPECT_EQ(window_->frameGeometry(), laidOut) << "a window that fits opens as laid out";
     }
