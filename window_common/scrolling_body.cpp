@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -85,8 +84,8 @@ void ScrollingBody::Fit() {
     const int shownHeight =
         ClientSizeWithinScreen(window_, QSize(clientWidth_, clientHeight_)).height();
     const bool scrollsShown = questions_->height() > shownHeight - bandHeight_;
-    const int scrollBar =
-        scrollsShown ? scrollArea_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    // As wide as the bar itself is at this window's scaling.
+    const int scrollBar = scrollsShown ? scrollArea_->verticalScrollBar()->sizeHint().width() : 0;
     const int width = std::max(clientWidth_, std::min(layoutWidth_ + scrollBar, widestClient_));
     ResizeWithinScreen(window_, QSize(width, clientHeight_));
 }
