@@ -197,7 +197,7 @@ AnswerLayout BuildAnswerLayout(QWidget* window) {
                                  ui.Question(7).GroupBox, ui.Question(8).GroupBox});
 
     window->resize(kClientWidth, kClientHeight);
-    window->move(kWindowLeft, kWindowTop);
+    ui.Body->OpenAt(QPoint(kWindowLeft, kWindowTop));
     return ui;
 }
 
@@ -207,7 +207,9 @@ void PlaceNameField(const AnswerLayout& ui) {
 }
 
 void AddRadioButton(FlatGroupBox* radioGroup, const QString& caption) {
-    new QRadioButton(window_common::Literal(caption), radioGroup);
+    auto* added = new window_common::RadioButton(window_common::Literal(caption), radioGroup);
+    // A screen reader says the question with the choice; the group's name is the question.
+    added->setAccessibleName(radioGroup->accessibleName() + QStringLiteral(": ") + caption);
     constexpr int kMargin = 4;
     const QList<QRadioButton*> buttons =
         radioGroup->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);

@@ -51,7 +51,8 @@ struct AnswerLayout {
     }
 };
 
-// The window's place and client size; it opens there.
+// The window's place and client size; it opens there, moved and shrunk into the screen's
+// available area where it would not fit (see window_common/screen_place.h).
 inline constexpr int kWindowLeft = 6;
 inline constexpr int kWindowTop = 11;
 inline constexpr int kClientWidth = 988;
@@ -63,7 +64,8 @@ AnswerLayout BuildAnswerLayout(QWidget* window);
 // Places the name field right of its prompt when the prompt is longer than its place.
 void PlaceNameField(const AnswerLayout& ui);
 
-// Adds a choice to a radio group and spreads its buttons evenly over one column.
+// Adds a choice to a radio group and spreads its buttons evenly over one column. The group's
+// accessible name, the question, must be set before.
 void AddRadioButton(FlatGroupBox* radioGroup, const QString& caption);
 
 // Tab order: the name field, the boxes in their order with the send button after the fifth.

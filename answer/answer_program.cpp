@@ -8,8 +8,9 @@
 
 void NameAnswerApplication() {
     QApplication::setApplicationName(QStringLiteral("Dovrel"));
-    // Qt adds the display name to window captions that do not end with it; this one does.
-    QApplication::setApplicationDisplayName(QStringLiteral("回答用紙"));
+    // No display name: Qt would add it to the title of every window and box that does not end
+    // with it. Each window and box has its own title; the task bar shows the window's.
+    QApplication::setApplicationDisplayName(QString());
 }
 
 int RunAnswerProgram(int argc, char** argv, const std::function<int(QWidget&)>& runWindow) {

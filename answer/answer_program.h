@@ -10,5 +10,6 @@ class QWidget;
 int RunAnswerProgram(int argc, char** argv,
                      const std::function<int(QWidget&)>& runWindow = nullptr);
 
-// The application's names: "回答用紙" titles its boxes and names its task-bar entry.
+// The application's name, and no display name for Qt to add to window titles: the window is
+// titled "校内アンケート　回答用紙" and its boxes "回答用紙", exactly.
 void NameAnswerApplication();

@@ -46,6 +46,8 @@ TForm1::TForm1(window_common::MessageBoxes& messages, QWidget* parent)
     : QWidget(parent), messages_(messages), ui_(answer::BuildAnswerLayout(this)) {
     setWindowIconText(ApplicationTitle());
     window_common::RunGuarded(messages_, ApplicationTitle(), [this] { FormCreate(); });
+    // A screen reader names the name field by the prompt beside it.
+    ui_.Ename->setAccessibleName(ui_.Label3->text());
     ui_.Body->FitContent(answer::kClientWidth, answer::kClientHeight,
                          window_common::WidestClientWidth(answer::kWindowLeft));
     answer::ApplyTabOrder(ui_);
@@ -93,6 +95,13 @@ void TForm1::FillQuestion(int question, const questionnaire::QuestionDefinition&
     box.CheckListBox->setVisible(definition.Kind == QuestionKind::MultipleChoice);
     box.FreeText()->setVisible(definition.Kind == QuestionKind::FreeText);
 
+    // A screen reader names each answer control by its question (radio buttons and check items
+    // also by their choice).
+    const QString text = ShownText(definition.Text);
+    box.RadioGroup->setAccessibleName(text);
+    box.CheckListBox->setAccessibleName(text);
+    box.FreeText()->setAccessibleName(text);
+
     switch (definition.Kind) {
         case QuestionKind::SingleChoice:
             box.Lbl->setText(QStringLiteral("一つ選択"));
@@ -121,7 +130,6 @@ void TForm1::FillQuestion(int question, const questionnaire::QuestionDefinition&
     }
     questionKinds_[static_cast<std::size_t>(question)] = definition.Kind;
 
-    const QString text = ShownText(definition.Text);
     if (box.lblTitle != nullptr) {
         box.lblTitle->setText(text);
     } else {

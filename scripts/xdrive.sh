@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced (bash) by the scripts that use the real programs as a person would, with the mouse and
 # the keyboard (xdotool) on a virtual display of their own (Xvfb): scripts/wine-programs-check,
 # scripts/deb-check and scripts/screenshots. The caller defines fail MESSAGE. The click points
@@ -16,12 +17,14 @@ wait_until() {
 }
 
 # Starts Xvfb on a display of its own (it tells the number once it accepts clients) and sets
-# DISPLAY and xvfb_pid. $1 is a folder for its pipe and log; further arguments go to Xvfb.
+# DISPLAY and xvfb_pid. $1 is a folder for its pipe and log; further arguments go to Xvfb. The
+# screen is screen_width x screen_height (default 1280 x 1024).
 start_display() {
   local folder="$1"
   shift
   mkfifo "$folder/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$folder/display" \
+  Xvfb -displayfd 3 -screen 0 "${screen_width:-1280}x${screen_height:-1024}x24" -nolisten tcp \
+    "$@" 3>"$folder/display" \
     2>"$folder/xvfb.log" &
   xvfb_pid=$!
   local number

@@ -8,8 +8,10 @@
 
 void NameTallyApplication() {
     QApplication::setApplicationName(QStringLiteral("Sumvik"));
-    // Qt adds the display name to window captions that do not end with it; this one does.
-    QApplication::setApplicationDisplayName(QStringLiteral("Sumvik"));
+    // No display name: Qt would add it to the title of every window and box that does not end
+    // with it ("確認 - Sumvik"). Each window and box has its own title; the task bar shows the
+    // window's.
+    QApplication::setApplicationDisplayName(QString());
 }
 
 int RunTallyProgram(int argc, char** argv, const std::function<int(QWidget&)>& runWindow) {

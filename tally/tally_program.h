@@ -9,5 +9,6 @@ class QWidget;
 // until the window is closed. Returns the program's exit code.
 int RunTallyProgram(int argc, char** argv, const std::function<int(QWidget&)>& runWindow = nullptr);
 
-// The application's names: "Sumvik" titles its boxes and names its task-bar entry.
+// The application's name, and no display name for Qt to add to window titles: the window is
+// titled "校内アンケート　Sumvik", the confirmation box "確認" and the error box "Sumvik", exactly.
 void NameTallyApplication();

@@ -1,10 +1,12 @@
 #include "scrolling_body.h"
 
+#include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#include "screen_place.h"
 
 namespace window_common {
 
@@ -59,6 +61,13 @@ void ScrollingBody::Place(QWidget* control, const QRect& windowPlace) const {
 }
 
 void ScrollingBody::FitContent(int clientWidth, int clientHeight, int widestClient) {
+    clientWidth_ = clientWidth;
+    clientHeight_ = clientHeight;
+    widestClient_ = widestClient;
+    Fit();
+}
+
+void ScrollingBody::Fit() {
     int bottom = 0;
     for (const QWidget* child : questions_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!child->isHidden()) {
@@ -67,14 +76,33 @@ void ScrollingBody::FitContent(int clientWidth, int clientHeight, int widestClie
     }
     // A margin below the lowest control only where the area scrolls: a layout that fits the
     // window keeps the window's own size.
-    const int areaHeight = clientHeight - bandHeight_;
+    const int areaHeight = clientHeight_ - bandHeight_;
     const bool scrolls = bottom > areaHeight;
     questions_->resize(layoutWidth_, scrolls ? bottom + kBottomMargin : areaHeight);
-    // The scroll bar gets room of its own instead of covering the right column.
-    const int scrollBar =
-        scrolls ? scrollArea_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
-    const int width = std::max(clientWidth, std::min(layoutWidth_ + scrollBar, widestClient));
-    window_->resize(width, clientHeight);
+    // The scroll bar gets room of its own instead of covering the right column, also where it
+    // comes only because the window is lower on its screen than laid out.
+    const int shownHeight =
+        ClientSizeWithinScreen(window_, QSize(clientWidth_, clientHeight_)).height();
+    const bool scrollsShown = questions_->height() > shownHeight - bandHeight_;
+    // As wide as the bar itself is at this window's scaling.
+    const int scrollBar = scrollsShown ? scrollArea_->verticalScrollBar()->sizeHint().width() : 0;
+    const int width = std::max(clientWidth_, std::min(layoutWidth_ + scrollBar, widestClient_));
+    ResizeWithinScreen(window_, QSize(width, clientHeight_));
+}
+
+void ScrollingBody::OpenAt(QPoint designedCorner) {
+    designedCorner_ = designedCorner;
+    window_->installEventFilter(this);
+}
+
+bool ScrollingBody::eventFilter(QObject* watched, QEvent* event) {
+    // The first show: the system's window exists, so its frame is known, and is not yet seen.
+    if (watched == window_ && event->type() == QEvent::Show && !opened_) {
+        opened_ = true;
+        PlaceOnScreen(window_, designedCorner_);
+        Fit();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void ScrollingBody::FollowHorizontalScroll(int offset) {

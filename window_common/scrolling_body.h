@@ -4,6 +4,7 @@
 // always be reached.
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 #include <QWidget>
 
@@ -28,10 +29,21 @@ class ScrollingBody : public QObject {
 
     // Makes the question area as tall as its lowest shown control needs (at least the rest of
     // a window of `clientHeight`), and the window `clientWidth` wide, or wider by the vertical
-    // scroll bar when there is one, but never wider than `widestClient`.
+    // scroll bar when there is one, but never wider than `widestClient`; a window on screen
+    // stays inside its screen's available area (see screen_place.h).
     void FitContent(int clientWidth, int clientHeight, int widestClient);
 
+    // Where the window's frame opens, from its screen's top left corner. When it is first shown
+    // it is placed there, moved and shrunk into the screen's available area where it would not
+    // fit; shrunk, it is widened by the vertical scroll bar as far as the area allows.
+    void OpenAt(QPoint designedCorner);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    // FitContent with its last arguments, for the height the window gets on its screen.
+    void Fit();
     void FollowHorizontalScroll(int offset);
 
     QWidget* window_;
@@ -41,6 +53,11 @@ class ScrollingBody : public QObject {
     QWidget* band_ = nullptr;
     QScrollArea* scrollArea_ = nullptr;
     QWidget* questions_ = nullptr;
+    QPoint designedCorner_;
+    bool opened_ = false;
+    int clientWidth_ = 0;
+    int clientHeight_ = 0;
+    int widestClient_ = 0;
 };
 
 // The widest client area a window at `left` may have so that it and its frame fit a

@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QTextLayout>
 #include <algorithm>
+#include <vector>
 
 #include "background.h"
 
@@ -51,14 +52,78 @@ CaptionLabel* MakeLabel(QWidget* parent, const QString& name, const QString& cap
     return label;
 }
 
+void PushButton::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // One click per press: a held key does not send or tally again and again.
+        if (!event->isAutoRepeat()) {
+            click();
+        }
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+void PushButton::paintEvent(QPaintEvent* event) {
+    QPushButton::paintEvent(event);
+    if (!hasFocus()) {
+        return;
+    }
+    QPainter painter(this);
+    const QColor colour = palette().color(QPalette::Highlight);
+    const QRect ring = rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset);
+    painter.fillRect(QRect(ring.left(), ring.top(), ring.width(), kFocusWidth), colour);
+    painter.fillRect(QRect(ring.left(), ring.bottom() + 1 - kFocusWidth, ring.width(), kFocusWidth),
+                     colour);
+    painter.fillRect(QRect(ring.left(), ring.top(), kFocusWidth, ring.height()), colour);
+    painter.fillRect(QRect(ring.right() + 1 - kFocusWidth, ring.top(), kFocusWidth, ring.height()),
+                     colour);
+}
+
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption,
                         const QRect& place, const QFont& font) {
-    auto* button = new QPushButton(caption, parent);
+    auto* button = new PushButton(caption, parent);
     button->setObjectName(name);
     button->setGeometry(place);
     button->setFont(font);
     button->setAutoDefault(false);
     return button;
+}
+
+void RadioButton::keyPressEvent(QKeyEvent* event) {
+    int step = 0;
+    switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+            step = -1;
+            break;
+        case Qt::Key_Down:
+        case Qt::Key_Right:
+            step = 1;
+            break;
+        default:
+            break;
+    }
+    if (step == 0 || parentWidget() == nullptr ||
+        (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QRadioButton::keyPressEvent(event);
+        return;
+    }
+    // The group: the radio buttons beside this one that can be chosen, in their order.
+    std::vector<RadioButton*> group;
+    for (RadioButton* button :
+         parentWidget()->findChildren<RadioButton*>(Qt::FindDirectChildrenOnly)) {
+        if (button == this || (button->isVisible() && button->isEnabled())) {
+            group.push_back(button);
+        }
+    }
+    const auto count = static_cast<std::ptrdiff_t>(group.size());
+    const std::ptrdiff_t here = std::find(group.begin(), group.end(), this) - group.begin();
+    RadioButton* target = group[static_cast<std::size_t>((here + step + count) % count)];
+    target->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    if (!target->isChecked()) {
+        target->click();
+    }
 }
 
 FlatGroupBox::FlatGroupBox(const QColor& fill, QWidget* parent) : QGroupBox(parent) {
@@ -198,7 +263,7 @@ class WrappingItemDelegate : public FixedHeightItemDelegate {
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const int width = TextWidth();
         const int lines = WrappedLineCount(index.data().toString(), option.font, width);
-        return {width, lines * ItemHeight()};
+        return {width, lines * ItemHeight() + kItemSeparation};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -228,6 +293,11 @@ class WrappingItemDelegate : public FixedHeightItemDelegate {
             top += ItemHeight();
         }
         layout.endLayout();
+        // The line between this answer and the next, in the middle of the gap below the text.
+        const int separator = option.rect.bottom() + 1 - (kItemSeparation + 1) / 2;
+        painter->fillRect(QRect(option.rect.left() + kTextMargin, separator,
+                                option.rect.width() - 2 * kTextMargin, 1),
+                          item.palette.color(QPalette::Mid));
         painter->restore();
     }
 

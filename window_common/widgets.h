@@ -4,12 +4,13 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <initializer_list>
 #include <vector>
 
 class QListWidget;
-class QPushButton;
 
 namespace window_common {
 
@@ -38,9 +39,39 @@ class CaptionLabel : public QLabel {
 CaptionLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption,
                         CaptionLabel::Sizing sizing, const QFont& font, const QRect& place);
 
-// A named push button; Enter does not press it unless it has the focus.
+// A push button as on Windows: Space or Enter (either Enter key) clicks it while it has the
+// focus, and the focus shows as a solid outline a pupil sees from the back of the room.
+class PushButton : public QPushButton {
+    Q_OBJECT
+  public:
+    using QPushButton::QPushButton;
+
+    // The outline of the focus: this far inside the button's edge, this wide, in the palette's
+    // highlight colour.
+    static constexpr int kFocusInset = 3;
+    static constexpr int kFocusWidth = 2;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A named push button. Enter presses only the button that has the focus: the windows have no
+// default button.
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption,
                         const QRect& place, const QFont& font);
+
+// A radio button whose arrow keys choose, as on Windows: Up and Left choose the previous button
+// of its group, Down and Right the next one, round from the last to the first, also when none
+// was chosen yet.
+class RadioButton : public QRadioButton {
+    Q_OBJECT
+  public:
+    using QRadioButton::QRadioButton;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
 
 // A group box filled flat in exactly one colour, its caption at the top left on a frame line
 // that runs through the caption's middle. The style's shading would change the colour.
@@ -78,9 +109,12 @@ QListWidget* MakeCheckList(QWidget* parent, const QString& name, const QRect& pl
                            int itemHeight);
 
 // Items that wrap onto further lines within the list's width, each line `lineHeight` high:
-// every item is seen whole, without a horizontal scroll bar.
+// every item is seen whole, without a horizontal scroll bar. A thin line with a gap on either
+// side (kItemSeparation in all) parts each item from the next, so that the lines of two answers
+// never read as one.
 QListWidget* MakeWrappingList(QWidget* parent, const QString& name, const QRect& place,
                               int lineHeight);
+inline constexpr int kItemSeparation = 9;
 
 // Tab runs through the widgets in the given order.
 void ChainTabOrder(const std::vector<QWidget*>& order);

@@ -280,6 +280,19 @@ void WriteNewFile(const std::string& fileName, std::string_view bytes,
     }
 }
 
+namespace {
+
+// Whether another program holds the file open without letting it be deleted or replaced, as a
+// spreadsheet holds the file it shows. Windows refuses a replace of such a file as access denied.
+bool HeldOpenElsewhere(const std::string& fileName) {
+    const FileHandle probe(::CreateFileW(WideName(fileName).c_str(), DELETE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return !probe.IsOpen() && ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+}  // namespace
+
 void MoveOver(const std::string& from, const std::string& to) {
     // A reader that has the target open with delete sharing does not block the replace;
     // other sharing conflicts are short-lived, so the replace is retried for about two seconds.
@@ -293,7 +306,10 @@ void MoveOver(const std::string& from, const std::string& to) {
                                failure == ERROR_SHARING_VIOLATION ||
                                failure == ERROR_LOCK_VIOLATION;
         if (!transient || attempt >= 40 || IsReadOnlyFile(to)) {
-            throw IoError(static_cast<int>(failure));
+            // A file held open elsewhere is reported as such, not as a question of permissions.
+            throw IoError(static_cast<int>(failure == ERROR_ACCESS_DENIED && HeldOpenElsewhere(to)
+                                               ? ERROR_SHARING_VIOLATION
+                                               : failure));
         }
         ::Sleep(50);
     }

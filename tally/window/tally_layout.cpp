@@ -225,7 +225,7 @@ TallyLayout BuildTallyLayout(QWidget* window) {
     ArrangeStackingAndTabOrder(ui);
 
     window->resize(kClientWidth, kClientHeight);
-    window->move(kWindowLeft, kWindowTop);
+    ui.Body->OpenAt(QPoint(kWindowLeft, kWindowTop));
     return ui;
 }
 

@@ -61,6 +61,8 @@ struct TallyLayout {
     }
 };
 
+// The window's place and client size; it opens there, moved and shrunk into the screen's
+// available area where it would not fit (see window_common/screen_place.h).
 inline constexpr int kWindowLeft = 6;
 inline constexpr int kWindowTop = 4;
 inline constexpr int kClientWidth = 994;

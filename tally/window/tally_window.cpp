@@ -11,6 +11,7 @@
 #include "window_common/handler_guard.h"
 #include "window_common/message_boxes.h"
 #include "window_common/text_codec.h"
+#include "window_common/wait_cursor.h"
 
 namespace tally {
 
@@ -25,6 +26,17 @@ const QString kShowListCaption = QStringLiteral("一覧表示");
 
 QuestionKind KindOf(const TallyTables& tables, int question) {
     return tables.QuestionKinds[static_cast<std::size_t>(question)];
+}
+
+// A box's rows are seen unless its free-text list lies over them. Rows under the list are kept
+// hidden: what nobody sees, a screen reader should not read out either.
+bool RowsSeen(const QuestionBoxControls& box) {
+    return box.ListBox->isHidden();
+}
+
+// What a screen reader says of a count or a bar besides its number: its question and choice.
+QString RowDescription(const QString& question, const QString& choice) {
+    return question + QStringLiteral(": ") + choice;
 }
 
 }  // namespace
@@ -46,6 +58,13 @@ TForm1::TForm1(window_common::MessageBoxes& messages, QWidget* parent)
     }
 
     FormCreate();
+    for (const QuestionBoxControls& box : ui_.Questions) {
+        if (box.GroupBox != nullptr && !RowsSeen(box)) {
+            for (CaptionLabel* choice : box.Lbl) {
+                choice->hide();
+            }
+        }
+    }
     FitContent();
 }
 
@@ -92,10 +111,14 @@ void TForm1::FormCreate() {
                 box.ListBox->hide();
                 const auto& choices = tables_.ChoiceTexts[static_cast<std::size_t>(question)];
                 for (std::size_t row = 0; row < kRows; ++row) {
-                    box.Lbl[row]->SetCaption(ShownText(choices[row + 1]));
+                    const QString choice = ShownText(choices[row + 1]);
+                    box.Lbl[row]->SetCaption(choice);
+                    box.Lbln[row]->setAccessibleDescription(RowDescription(text, choice));
+                    box.Lblg[row]->setAccessibleDescription(RowDescription(text, choice));
                 }
             } else if (kind == QuestionKind::FreeText) {
                 box.ListBox->show();
+                box.ListBox->setAccessibleName(text);
             }
         }
         for (int question = 1; question <= kMaxQuestions; ++question) {
@@ -119,6 +142,7 @@ void TForm1::FitContent() {
 void TForm1::Button1Click() {
     window_common::RunGuarded(messages_, kApplicationTitle, [this] {
         {
+            const window_common::WaitCursor wait;
             GatheredDisplay display(*this);
             RunTally(tables_, display);
         }
@@ -134,6 +158,7 @@ void TForm1::Button2Click() {
         const QString question = QStringLiteral("個人データファイルを消去しますか？") +
                                  QLatin1Char('\r') + QStringLiteral("（集計結果.csvは残します)");
         if (messages_.Confirm(QStringLiteral("確認"), question)) {
+            const window_common::WaitCursor wait;
             DeleteAnswerFiles();
         }
     });
@@ -186,10 +211,12 @@ void TForm1::Button6Click() {
         ui_.GroupBox11->setTitle(QStringLiteral("第%1問目").arg(question));
         if (question >= 1 && question <= kMaxQuestions) {
             const QuestionBoxControls& source = ui_.Question(question);
-            ui_.Lbl110->SetCaption(
-                ShownText(tables_.QuestionTexts[static_cast<std::size_t>(question)]));
+            const QString text =
+                ShownText(tables_.QuestionTexts[static_cast<std::size_t>(question)]);
+            ui_.Lbl110->SetCaption(text);
             const QuestionKind kind = KindOf(tables_, question);
             if (kind == QuestionKind::FreeText) {
+                ui_.ListBox11->setAccessibleName(text);
                 ui_.ListBox11->show();
                 ui_.ListBox11->clear();
                 const int count = source.ListBox->count();
@@ -212,6 +239,10 @@ void TForm1::Button6Click() {
                 for (std::size_t row = 0; row < kRows; ++row) {
                     const CountBar* bar = source.Lblg[row];
                     ui_.Lblg11[row]->SetCount(defined && !bar->isHidden() ? bar->Count() : 0);
+                    const QString description = RowDescription(text, ui_.Lbl11[row]->text());
+                    ui_.Lbln11[row]->setAccessibleDescription(description);
+                    ui_.Lblg11[row]->setAccessibleDescription(description);
+                    ui_.Lblg11[row]->setAccessibleName(ui_.Lbln11[row]->text());
                 }
             }
         }
@@ -232,8 +263,9 @@ void TForm1::PrepareListView() {
         }
     }
     for (int question = 1; question <= kMaxQuestions; ++question) {
-        for (CaptionLabel* count : ui_.Question(question).Lbln) {
-            count->show();
+        const QuestionBoxControls& box = ui_.Question(question);
+        for (CaptionLabel* count : box.Lbln) {
+            count->setVisible(RowsSeen(box));
         }
     }
     for (int question = 1; question <= kMaxQuestions; ++question) {
@@ -256,9 +288,10 @@ void TForm1::ShowTotals(int question, const ChoiceTotals& totals) {
             if (bar->Count() != total || count->text().isEmpty()) {
                 count->SetCaption(QString::number(total) + QStringLiteral("人"));
                 bar->SetCount(total);
+                bar->setAccessibleName(count->text());
             }
-            count->setVisible(true);
-            bar->setVisible(true);
+            count->setVisible(RowsSeen(box));
+            bar->setVisible(RowsSeen(box));
         } else {
             count->setVisible(false);
             bar->setVisible(false);

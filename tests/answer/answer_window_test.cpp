@@ -4,16 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <QWindow>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -21,10 +27,13 @@
 #include <string_view>
 
 #include "questionnaire/answer_sheet.h"
+#include "support/held_open_elsewhere.h"
 #include "support/recording_message_boxes.h"
+#include "support/test_screens.h"
 #include "support/test_support.h"
 #include "support/widget_input.h"
 #include "support/window_test_support.h"
+#include "window_common/message_boxes.h"
 
 namespace {
 
@@ -38,8 +47,8 @@ constexpr auto R = QuestionKind::SingleChoice;
 constexpr auto C = QuestionKind::MultipleChoice;
 constexpr auto T = QuestionKind::FreeText;
 
-using test_support::SjisText;
 using test_support::Find;
+using test_support::SjisText;
 
 // The send button, by what it does.
 const QString kSendButton = QStringLiteral("Button1");
@@ -99,26 +108,32 @@ class AnswerWindowTest : public ::testing::Test {
                                  ReadBytes(test_support::TestData("worked_example_data.txt")));
     }
 
-    // Ten questions and an eleventh, no name prompt: one of every shape boxes can take.
-    void WriteTenQuestions() {
-        WriteDefinition(
-            "十問のアンケート\n説明\n\n"
-            "[R]質問一\nあ\nい\nう\nえ\nお\nか\nき\n"
-            "[C]質問二\nA&B\n二\n"
-            "[T]質問三\n"
-            "[T]質問四\n"
-            "[R]質問五\nはい\nいいえ\n"
-            "[C]質問六\n一\n"
-            "[T]質問七\n"
-            "[R]質問八\n"
-            "[T]質問九 & 自由記述\n"
-            "[R]質問十\nはい\nいいえ\n"
-            "[C]質問十一\nx\n");
+    // Ten questions and an eleventh, by default no name prompt: one of every shape boxes can
+    // take.
+    void WriteTenQuestions(const std::string& namePrompt = "") {
+        WriteDefinition("十問のアンケート\n説明\n" + namePrompt +
+                        "\n"
+                        "[R]質問一\nあ\nい\nう\nえ\nお\nか\nき\n"
+                        "[C]質問二\nA&B\n二\n"
+                        "[T]質問三\n"
+                        "[T]質問四\n"
+                        "[R]質問五\nはい\nいいえ\n"
+                        "[C]質問六\n一\n"
+                        "[T]質問七\n"
+                        "[R]質問八\n"
+                        "[T]質問九 & 自由記述\n"
+                        "[R]質問十\nはい\nいいえ\n"
+                        "[C]質問十一\nx\n");
     }
 
-    // Creates and shows the window, as the program does.
-    TForm1& Open() {
+    // Creates and shows the window, as the program does; on the given screen, or the primary.
+    TForm1& Open(QScreen* screen = nullptr) {
         window_ = std::make_unique<TForm1>(messages);
+        if (screen != nullptr) {
+            // A window opens on the screen its position lies on: its place on that screen.
+            window_->setScreen(screen);
+            window_->move(screen->geometry().topLeft() + window_->pos());
+        }
         window_->show();
         EXPECT_TRUE(test_support::WaitForExposed(window_.get()));
         return *window_;
@@ -388,6 +403,24 @@ TEST_F(AnswerWindowTest, ReadOnlyAnswerFileIsReportedAndKept) {
     EXPECT_EQ(ReadBytes(fileName), "old answers\r\n");
 }
 
+#ifdef _WIN32
+TEST_F(AnswerWindowTest, AnAnswerFileHeldOpenElsewhereIsReportedAsHeldOpenAndKept) {
+    WriteClassroomExample();
+    const TForm1& window = Open();
+    Press(window);
+    const std::string previous = AnswerFileBytes();
+    Find<QLineEdit>(window, "Ename")->setText("山田");
+    {
+        const test_support::HeldOpenElsewhere reader(
+            test_support::FilePath(questionnaire::AnswerFileName(questionnaire::ComputerName())));
+        Press(window);
+    }
+
+    ExpectMessages({Sent, {ShownMessage::Kind::Error, "I/O エラー (32)"}});
+    EXPECT_EQ(AnswerFileBytes(), previous);
+}
+#endif
+
 TEST_F(AnswerWindowTest, FullDiskIsReportedAndThePreviousAnswersKept) {
     test_support::SmallDiskWorkingFolder disk(64 * 1024);
     if (!disk.Mounted()) {
@@ -491,8 +524,8 @@ TEST_F(AnswerWindowTest, BoxesAreFlatSilverAndTheTaskBarSaysTheTitle) {
 
     NameAnswerApplication();
     EXPECT_EQ(window.windowIconText(), "回答用紙");
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "回答用紙");
     EXPECT_EQ(window.windowTitle(), "校内アンケート　回答用紙");
+    EXPECT_EQ(test_support::TitleOnScreen(window), "校内アンケート　回答用紙");
 }
 
 TEST_F(AnswerWindowTest, TheTopBandStaysAndTheWindowFitsAnXgaScreen) {
@@ -525,5 +558,326 @@ TEST_F(AnswerWindowTest, HugeTextsAreShownCut) {
     EXPECT_EQ(ListTexts(window, "CheckListBox1"),
               QStringList({QString(2000, 'c') + QChar(0x2026)}));
 }
+
+// The questions and choices of WriteTenQuestions, as the window shows them.
+struct ShownQuestion {
+    QuestionKind Kind;
+    QString Text;
+    QStringList Choices;
+};
+const ShownQuestion kTenQuestions[] = {
+    {R, "質問一", {"あ", "い", "う", "え", "お"}},
+    {C, "質問二", {"A&B", "二"}},
+    {T, "質問三", {}},
+    {T, "質問四", {}},
+    {R, "質問五", {"はい", "いいえ"}},
+    {C, "質問六", {"一"}},
+    {T, "質問七", {}},
+    {R, "質問八", {}},
+    {T, "質問九 & 自由記述", {}},
+    {R, "質問十", {"はい", "いいえ"}},
+};
+
+QAccessibleInterface* Accessible(QObject* object) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
+    if (accessible == nullptr) {
+        throw std::runtime_error("no accessible interface");
+    }
+    return accessible;
+}
+
+TEST_F(AnswerWindowTest, AScreenReaderNamesEveryAnswerControlByItsQuestion) {
+    WriteTenQuestions("出席番号と名前");
+    const TForm1& window = Open();
+
+    QAccessibleInterface* name = Accessible(Find<QLineEdit>(window, "Ename"));
+    EXPECT_EQ(name->text(QAccessible::Name), "出席番号と名前");
+    EXPECT_FALSE(name->state().invisible);
+
+    for (int question = 1; question <= 10; ++question) {
+        SCOPED_TRACE(question);
+        const ShownQuestion& shown = kTenQuestions[question - 1];
+        const QString q = QString::number(question);
+        QWidget* radioGroup = Find<QWidget>(window, "RadioGroup" + q);
+        QWidget* checkList = Find<QWidget>(window, "CheckListBox" + q);
+        QWidget* freeText = Find<QWidget>(window, (question <= 8 ? "Memo" : "Edit") + q);
+        // The controls of the other kinds are hidden, and hidden from a screen reader too.
+        EXPECT_EQ(Accessible(radioGroup)->state().invisible, shown.Kind != R);
+        EXPECT_EQ(Accessible(checkList)->state().invisible, shown.Kind != C);
+        EXPECT_EQ(Accessible(freeText)->state().invisible, shown.Kind != T);
+
+        switch (shown.Kind) {
+            case R: {
+                EXPECT_EQ(Accessible(radioGroup)->text(QAccessible::Name), shown.Text);
+                const QList<QRadioButton*> buttons =
+                    radioGroup->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+                ASSERT_EQ(buttons.size(), shown.Choices.size());
+                for (qsizetype choice = 0; choice < buttons.size(); ++choice) {
+                    QAccessibleInterface* button = Accessible(buttons[choice]);
+                    EXPECT_EQ(button->role(), QAccessible::RadioButton);
+                    EXPECT_EQ(button->text(QAccessible::Name),
+                              shown.Text + ": " + shown.Choices[choice]);
+                    EXPECT_TRUE(button->state().checkable);
+                    EXPECT_FALSE(button->state().invisible);
+                }
+                break;
+            }
+            case C: {
+                QAccessibleInterface* list = Accessible(checkList);
+                EXPECT_EQ(list->text(QAccessible::Name), shown.Text);
+                QStringList items;
+                for (int child = 0; child < list->childCount(); ++child) {
+                    QAccessibleInterface* item = list->child(child);
+                    if (item->role() != QAccessible::ListItem) {
+                        continue;
+                    }
+                    items << item->text(QAccessible::Name);
+                    EXPECT_TRUE(item->state().checkable) << child;
+                    EXPECT_FALSE(item->state().checked) << child;
+                }
+                EXPECT_EQ(items, shown.Choices);
+                break;
+            }
+            case T:
+                EXPECT_EQ(Accessible(freeText)->text(QAccessible::Name), shown.Text);
+                break;
+            case None:
+                break;
+        }
+    }
+}
+
+TEST_F(AnswerWindowTest, EnterOnTheFocusedSendButtonSendsAsSpaceDoes) {
+    WriteClassroomExample();
+    const TForm1& window = Open();
+    auto* send = Find<QPushButton>(window, kSendButton);
+    send->setFocus();
+
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int sent;  // answer files sent so far
+    } presses[] = {
+        {Qt::Key_Return, Qt::NoModifier, 1}, {Qt::Key_Enter, Qt::KeypadModifier, 2},
+        {Qt::Key_Space, Qt::NoModifier, 3},  {Qt::Key_Return, Qt::ControlModifier, 3},
+        {Qt::Key_A, Qt::NoModifier, 3},
+    };
+    for (const auto& press : presses) {
+        test_support::KeyClick(send, press.key, press.modifiers);
+        EXPECT_EQ(messages.Shown.size(), static_cast<std::size_t>(press.sent)) << press.key;
+    }
+    ExpectMessages({Sent, Sent, Sent});
+    EXPECT_EQ(AnswerFileBytes().substr(0, questionnaire::ComputerName().size()),
+              questionnaire::ComputerName());
+
+    // Enter in the name field sends nothing: only the focused button takes it.
+    test_support::KeyClick(Find<QLineEdit>(window, "Ename"), Qt::Key_Return);
+    EXPECT_EQ(messages.Shown.size(), 3u);
+}
+
+TEST_F(AnswerWindowTest, ArrowKeysChooseTheRadioButtonTheyMoveTo) {
+    WriteTenQuestions();
+    const TForm1& window = Open();
+    RadioButton(window, "RadioGroup1", 0)->setFocus();
+    ASSERT_EQ(RadioTexts(window, "RadioGroup1"), QStringList({"あ", "い", "う", "え", "お"}));
+
+    // From nothing chosen on: each key chooses where it moves, round at either end.
+    const struct {
+        Qt::Key key;
+        const char* chosen;
+    } presses[] = {
+        {Qt::Key_Down, "い"}, {Qt::Key_Right, "う"}, {Qt::Key_Up, "い"},   {Qt::Key_Left, "あ"},
+        {Qt::Key_Up, "お"},   {Qt::Key_Down, "あ"},  {Qt::Key_Down, "い"},
+    };
+    for (const auto& press : presses) {
+        test_support::KeyClick(window.focusWidget(), press.key);
+        QStringList expected({"あ", "い", "う", "え", "お"});
+        const qsizetype chosen = expected.indexOf(QString::fromUtf8(press.chosen));
+        expected[chosen] += "*";
+        EXPECT_EQ(RadioTexts(window, "RadioGroup1"), expected) << press.chosen;
+        EXPECT_EQ(window.focusWidget(),
+                  RadioButton(window, "RadioGroup1", static_cast<int>(chosen)))
+            << press.chosen;
+    }
+    // Another group is not touched; the answer file says what the keys chose.
+    EXPECT_EQ(RadioTexts(window, "RadioGroup5"), QStringList({"はい", "いいえ"}));
+    Press(window);
+    EXPECT_NE(AnswerFileBytes().find("[Q1R]\r\n0\r\n1\r\n0\r\n0\r\n0\r\n"), std::string::npos);
+}
+
+TEST_F(AnswerWindowTest, TheFocusedButtonShowsASolidOutline) {
+    WriteClassroomExample();
+    TForm1& window = Open();
+    window.activateWindow();
+    ASSERT_TRUE(test_support::WaitForActive(&window));
+    auto* send = Find<QPushButton>(window, kSendButton);
+    const QColor outline = send->palette().color(QPalette::Highlight);
+    // The pixels of the outline: a ring two pixels wide, three inside the button's edge.
+    constexpr int kInset = 3;
+    constexpr int kWidth = 2;
+    const auto ringPixels = [send, &outline] {
+        const QImage image = send->grab().toImage();
+        const QRect ring = send->rect().adjusted(kInset, kInset, -kInset, -kInset);
+        int coloured = 0;
+        int all = 0;
+        for (int x = ring.left(); x <= ring.right(); ++x) {
+            for (int y = ring.top(); y <= ring.bottom(); ++y) {
+                const bool onRing = x - ring.left() < kWidth || ring.right() - x < kWidth ||
+                                    y - ring.top() < kWidth || ring.bottom() - y < kWidth;
+                if (onRing) {
+                    ++all;
+                    coloured += image.pixelColor(x, y) == outline ? 1 : 0;
+                }
+            }
+        }
+        return std::make_pair(coloured, all);
+    };
+
+    send->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(send->hasFocus());
+    const auto focused = ringPixels();
+    EXPECT_EQ(focused.first, focused.second) << "the whole outline is drawn, solid";
+
+    Find<QLineEdit>(window, "Ename")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(ringPixels().first, 0) << "no outline without the focus";
+}
+
+TEST_F(AnswerWindowTest, BoxTitlesReachTheSystemExactly) {
+    WriteClassroomExample();
+    NameAnswerApplication();
+    window_common::QtMessageBoxes realBoxes;
+    TForm1 window(realBoxes);
+    realBoxes.SetParent(&window);
+    window.show();
+    ASSERT_TRUE(test_support::WaitForExposed(&window));
+    EXPECT_EQ(test_support::TitleOnScreen(window), "校内アンケート　回答用紙");
+    EXPECT_EQ(window.windowIconText(), "回答用紙") << "the task bar's name";
+
+    // The sent box and the question before sending "?" for a character, each closed as it
+    // comes up, after its title was read as the system gets it.
+    QStringList titles;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&titles] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            titles << test_support::TitleOnScreen(*box);
+            if (QPushButton* yes = box->defaultButton()) {
+                yes->click();
+            } else {
+                box->done(QMessageBox::Ok);
+            }
+        }
+    });
+    closer.start(10);
+    Find<QLineEdit>(window, "Ename")->setText("\u2661");
+    Press(window);
+    closer.stop();
+    EXPECT_EQ(titles, QStringList({"回答用紙", "回答用紙"}));
+}
+
+TEST_F(AnswerWindowTest, AWindowShrunkToItsScreenMakesRoomForItsVerticalScrollBar) {
+    // Four questions fit the window as laid out; shrunk to a 1366 x 768 screen at 125 % they
+    // scroll, and the window widens by the scroll bar instead of scrolling sideways as well.
+    WriteClassroomExample();
+    const TForm1& window = Open(test_support::FindScreen({1366, 768, 125}));
+    const auto* scrollArea = window.findChild<QScrollArea*>();
+    QApplication::processEvents();
+    ASSERT_LT(window.height(), 679) << "shrunk to the screen";
+    EXPECT_TRUE(scrollArea->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(scrollArea->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(scrollArea->viewport()->width(), 988);
+}
+
+// Each screen of a school laptop or classroom computer, at each display scaling.
+class AnswerWindowOnScreen : public AnswerWindowTest,
+                             public ::testing::WithParamInterface<test_support::TestScreen> {};
+
+TEST_P(AnswerWindowOnScreen, LiesInsideTheScreenAndEveryControlCanBeScrolledToAndClicked) {
+    WriteTenQuestions("出席番号と名前");
+    TForm1& window = Open(test_support::FindScreen(GetParam()));
+    const QScreen* screen = window.screen();
+    ASSERT_EQ(screen->name(), test_support::ScreenName(GetParam()));
+
+    // Where it fits, the window opens as laid out; otherwise it is shrunk to the screen's
+    // available area and lies wholly inside it.
+    const QRect available = screen->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    const QMargins margins = window.windowHandle()->frameMargins();
+    const int scrollBar = window.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QRect laidOut(screen->geometry().topLeft() + QPoint(6, 11),
+                        QSize(988 + scrollBar, 679).grownBy(margins));
+    EXPECT_TRUE(available.contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_TRUE(test_support::InsideInSystemPixels(frame, *screen, GetParam()));
+    // Shrunk to the area: on a scaled screen two pixels of it stay free for Qt's rounding.
+    const QSize room = laidOut.size().boundedTo(available.size());
+    EXPECT_LE(frame.width(), room.width());
+    EXPECT_GE(frame.width(), room.width() - 2);
+    EXPECT_LE(frame.height(), room.height());
+    EXPECT_GE(frame.height(), room.height() - 2);
+    if (available.contains(laidOut)) {
+        EXPECT_EQ(frame, laidOut) << "a window that fits opens as laid out";
+    }
+
+    // The top band stays: the title and the send button keep their places at the top.
+    EXPECT_EQ(test_support::PlaceInWindow(window, *Find<QWidget>(window, "Label1")).top(), 8);
+    EXPECT_TRUE(test_support::ClickInView(window, Find<QLineEdit>(window, "Ename")));
+    EXPECT_EQ(window.focusWidget(), Find<QWidget>(window, "Ename"));
+    for (int question = 1; question <= 10; ++question) {
+        SCOPED_TRACE(question);
+        const QString q = QString::number(question);
+        switch (kTenQuestions[question - 1].Kind) {
+            case R: {
+                const auto buttons = Find<QGroupBox>(window, "RadioGroup" + q)
+                                         ->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+                for (QRadioButton* button : buttons) {
+                    EXPECT_TRUE(
+                        test_support::ClickInView(window, button, QPoint(8, button->height() / 2)));
+                    EXPECT_TRUE(button->isChecked()) << button->text().toStdString();
+                }
+                break;
+            }
+            case C: {
+                auto* list = Find<QListWidget>(window, "CheckListBox" + q);
+                for (int row = 0; row < list->count(); ++row) {
+                    const QRect item = list->visualItemRect(list->item(row));
+                    EXPECT_TRUE(test_support::ClickInView(window, list->viewport(), item.center()));
+                    EXPECT_EQ(list->item(row)->checkState(), Qt::Checked) << row;
+                }
+                break;
+            }
+            case T: {
+                QWidget* freeText = Find<QWidget>(window, (question <= 8 ? "Memo" : "Edit") + q);
+                EXPECT_TRUE(test_support::ClickInView(window, freeText));
+                EXPECT_EQ(window.focusWidget(), freeText);
+                break;
+            }
+            case None:
+                break;
+        }
+    }
+    EXPECT_TRUE(test_support::ClickInView(window, Find<QPushButton>(window, kSendButton)));
+    ExpectMessages({Sent});
+    EXPECT_EQ(AnswerFileBytes(), ThisComputersFile("\n"
+                                                   "[Q1R]\n0\n0\n0\n0\n1\n"
+                                                   "[Q2C]\n1\n1\n"
+                                                   "[Q3T]\n\n"
+                                                   "[Q4T]\n\n"
+                                                   "[Q5R]\n0\n1\n"
+                                                   "[Q6C]\n1\n"
+                                                   "[Q7T]\n\n"
+                                                   "[Q8R]\n"
+                                                   "[Q9T]\n\n"
+                                                   "[Q10R]\n0\n1\n"
+                                                   "[END]\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(SchoolScreens, AnswerWindowOnScreen,
+                         ::testing::ValuesIn(test_support::kTestScreens), [](const auto& tested) {
+                             return QStringLiteral("%1x%2at%3")
+                                 .arg(tested.param.Width)
+                                 .arg(tested.param.Height)
+                                 .arg(tested.param.Percent)
+                                 .toStdString();
+                         });
 
 }  // namespace

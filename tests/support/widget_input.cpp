@@ -3,10 +3,20 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
+
+// Qt's entry for a mouse event from the window system, which Qt's own test library uses too:
+// the event reaches the window as a user's click does, goes to whatever widget lies at the
+// point and gives the focus as a click does. Points are in the window's coordinates.
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button,
+                                      QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
 
 namespace test_support {
 
@@ -58,11 +68,57 @@ void Click(QWidget* widget, QPoint at) {
     SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::NoButton);
 }
 
-void KeyClick(QWidget* widget, Qt::Key key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, KeyText(key));
+void KeyClick(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, KeyText(key));
     QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, KeyText(key));
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, KeyText(key));
     QApplication::sendEvent(widget, &release);
+}
+
+::testing::AssertionResult ClickInView(QWidget& window, QWidget* control, QPoint at) {
+    if (at.isNull()) {
+        at = control->rect().center();
+    }
+    auto* area = window.findChild<QScrollArea*>(QStringLiteral("QuestionArea"));
+    if (area == nullptr) {
+        return ::testing::AssertionFailure() << "the window has no question area";
+    }
+    QWidget* questions = area->widget();
+    if (questions->isAncestorOf(control)) {
+        constexpr int kMargin = 8;
+        const QPoint inQuestions = control->mapTo(questions, at);
+        area->ensureVisible(inQuestions.x(), inQuestions.y(), kMargin, kMargin);
+    } else {
+        // The top band moves sideways with the question area: bring the point to the middle.
+        QScrollBar* sideways = area->horizontalScrollBar();
+        const int x = control->mapTo(&window, at).x() + sideways->value();
+        sideways->setValue(
+            std::clamp(x - window.width() / 2, sideways->minimum(), sideways->maximum()));
+    }
+    const QPoint point = control->mapTo(&window, at);
+    const QString name = control->objectName();
+    if (!window.rect().contains(point)) {
+        return ::testing::AssertionFailure()
+               << name.toStdString() << " cannot be scrolled into the window: at " << point.x()
+               << "," << point.y() << " of a window " << window.width() << "x" << window.height();
+    }
+    QWidget* shown = window.childAt(point);
+    if (shown == nullptr || (shown != control && !control->isAncestorOf(shown))) {
+        return ::testing::AssertionFailure()
+               << name.toStdString() << " is covered at " << point.x() << "," << point.y() << " by "
+               << (shown != nullptr ? shown->metaObject()->className() : "nothing") << " "
+               << (shown != nullptr ? shown->objectName().toStdString() : "");
+    }
+    // Far apart in time, so that two clicks at one place are never a double click.
+    static int timestamp = 0;
+    timestamp += 10'000;
+    QWindow* handle = window.windowHandle();
+    const QPointF global = window.mapToGlobal(QPointF(point));
+    qt_handleMouseEvent(handle, point, global, Qt::LeftButton, Qt::LeftButton,
+                        QEvent::MouseButtonPress, Qt::NoModifier, timestamp);
+    qt_handleMouseEvent(handle, point, global, Qt::NoButton, Qt::LeftButton,
+                        QEvent::MouseButtonRelease, Qt::NoModifier, timestamp + 50);
+    return ::testing::AssertionSuccess();
 }
 
 bool WaitForExposed(QWidget* window) {

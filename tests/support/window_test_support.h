@@ -3,11 +3,13 @@
 #pragma once
 
 #include <QColor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <QWindow>
 #include <ostream>
 #include <stdexcept>
 
@@ -32,6 +34,18 @@ Control* Find(const QWidget& window, const QString& name) {
 // Where a control lies in the window's client area (scrolled to the top left).
 inline QRect PlaceInWindow(const QWidget& window, const QWidget& control) {
     return QRect(control.mapTo(&window, QPoint(0, 0)), control.size());
+}
+
+// The title the system shows for a window: Qt hands the system the window's title with the
+// application's display name added when the title does not end with it ("確認 - Sumvik").
+inline QString TitleOnScreen(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    const QString title = handle != nullptr ? handle->title() : window.windowTitle();
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    if (title.endsWith(displayName)) {
+        return title;
+    }
+    return title.isEmpty() ? displayName : title + QStringLiteral(" - ") + displayName;
 }
 
 // The colour the control draws at `point` (its own coordinates).

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -13,19 +14,28 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <QWindow>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "questionnaire/platform/platform.h"
+#include "support/held_open_elsewhere.h"
 #include "support/recording_message_boxes.h"
+#include "support/test_screens.h"
 #include "support/test_support.h"
+#include "support/widget_input.h"
 #include "support/window_test_support.h"
+#include "window_common/message_boxes.h"
 
 namespace {
 
@@ -70,10 +80,10 @@ const std::string kFourQuestions = SjisLines({
 
 const std::string kFirstAnswer =
     SjisLines({"PC-01", "1番 青木", "[Q1R]", "1", "0", "0", "[Q2C]", "1", "0", "1", "0", "1",
-                "[Q3T]", "席がえをしたいです。", "[Q4R]", "0", "1", "[END]"});
+               "[Q3T]", "席がえをしたいです。", "[Q4R]", "0", "1", "[END]"});
 const std::string kSecondAnswer =
     SjisLines({"PC-02", "2番 井上", "[Q1R]", "1", "0", "0", "[Q2C]", "0", "0", "1", "0", "0",
-                "[Q3T]", "", "[Q4R]", "0", "1", "[END]"});
+               "[Q3T]", "", "[Q4R]", "0", "1", "[END]"});
 
 // A definition of the given number of single-choice questions with two choices each.
 std::string ChoiceQuestions(int count) {
@@ -93,12 +103,18 @@ std::filesystem::path ResultFilePath() {
 
 class TallyWindow : public testing::Test {
   protected:
-    // Writes data.txt (unless null) and opens the window on the working folder.
-    void Open(const std::string* definition) {
+    // Writes data.txt (unless null) and opens the window on the working folder; on the given
+    // screen, or the primary.
+    void Open(const std::string* definition, QScreen* screen = nullptr) {
         if (definition != nullptr) {
             test_support::WriteBytes("data.txt", *definition);
         }
         window_ = std::make_unique<tally::TForm1>(messages_);
+        if (screen != nullptr) {
+            // A window opens on the screen its position lies on: its place on that screen.
+            window_->setScreen(screen);
+            window_->move(screen->geometry().topLeft() + window_->pos());
+        }
         window_->show();
     }
 
@@ -211,7 +227,9 @@ TEST_F(TallyWindow, FreeTextListHidesTheRowsBeneathItWhateverTheStyleLeavesUnpai
     UnpaintedFrames style;
     auto* list = Get<QListWidget>("ListBox3");
     list->setStyle(&style);
-    ASSERT_TRUE(Shown("Lbl31")) << "the rows lie under the list";
+    // The rows under the list are hidden; one is shown here as something dark beneath it.
+    Get("Lbl31")->show();
+    ASSERT_TRUE(Shown("Lbl31"));
 
     const QImage box = Get("GroupBox3")->grab().toImage();
     int darkPixels = 0;
@@ -489,6 +507,26 @@ TEST_F(TallyWindow, FailingTallyShowsTheErrorAndKeepsThePreviousResultFile) {
     EXPECT_EQ(Text("Lbln11"), U("1人"));
 }
 
+#ifdef _WIN32
+TEST_F(TallyWindow, AResultFileOpenInASpreadsheetIsReportedAsHeldOpenAndKept) {
+    Open(&kFourQuestions);
+    test_support::WriteBytes("PC-01.ans", kFirstAnswer);
+    Click(kTallyButton);
+    const std::string previousResult = test_support::ReadBytes(ResultFilePath());
+    test_support::WriteBytes("PC-02.ans", kSecondAnswer);
+    {
+        const test_support::HeldOpenElsewhere spreadsheet(ResultFilePath());
+        Click(kTallyButton);
+    }
+
+    ASSERT_EQ(messages_.Shown.size(), 1u);
+    EXPECT_EQ(messages_.Shown[0].BoxKind, ShownMessage::Kind::Error);
+    EXPECT_EQ(messages_.Shown[0].Title, "Sumvik");
+    EXPECT_EQ(messages_.Shown[0].Text, U("I/O エラー (32)"));
+    EXPECT_EQ(test_support::ReadBytes(ResultFilePath()), previousResult);
+}
+#endif
+
 TEST_F(TallyWindow, FullDiskIsReportedAndThePreviousResultFileKept) {
     test_support::SmallDiskWorkingFolder disk(64 * 1024);
     if (!disk.Mounted()) {
@@ -608,15 +646,15 @@ TEST_F(TallyWindow, TaskBarEntryIsNamedAfterTheApplication) {
     Open(&kFourQuestions);
     NameTallyApplication();
     EXPECT_EQ(window_->windowIconText(), "Sumvik");
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Sumvik");
     EXPECT_EQ(window_->windowTitle(), U("校内アンケート　Sumvik"));
+    EXPECT_EQ(test_support::TitleOnScreen(*window_), U("校内アンケート　Sumvik"));
 }
 
 TEST_F(TallyWindow, NothingOfTheRowsShowsBesideTheFreeTextList) {
     Open(&kFourQuestions);
     // A bar that reaches past the list's right edge (x 961 in GroupBox11).
     test_support::WriteBytes("PC-01.ans", SjisLines({"PC-01", "", "[Q1R]", "0", "0", "0", "[Q2C]",
-                                                      "50", "0", "0", "0", "0"}));
+                                                     "50", "0", "0", "0", "0"}));
     Click(kTallyButton);
     Click(kSwitchViewButton);
     Click(kNextButton);
@@ -632,15 +670,17 @@ TEST_F(TallyWindow, NothingOfTheRowsShowsBesideTheFreeTextList) {
     EXPECT_TRUE(Shown("Lbln112"));
 }
 
-TEST_F(TallyWindow, LongAnswersWrapWithinTheSingleQuestionList) {
+TEST_F(TallyWindow, LongAnswersWrapWithinTheSingleQuestionListAndALineSeparatesThem) {
     Open(&kFourQuestions);
     std::string longAnswer;
     for (int i = 0; i < 12; ++i) {
         longAnswer += "とても長い自由記述の答えです。";
     }
-    test_support::WriteBytes(
-        "PC-01.ans", SjisLines({"PC-01", "", "[Q1R]", "1", "0", "0", "[Q2C]", "0", "0", "0", "0",
-                                 "0", "[Q3T]", longAnswer, "[END]"}));
+    for (const char* computer : {"PC-01", "PC-02"}) {
+        test_support::WriteBytes(std::string(computer) + ".ans",
+                                 SjisLines({computer, "", "[Q1R]", "1", "0", "0", "[Q2C]", "0", "0",
+                                            "0", "0", "0", "[Q3T]", longAnswer, "[END]"}));
+    }
     Click(kTallyButton);
     Click(kSwitchViewButton);
     Click(kNextButton);
@@ -648,11 +688,32 @@ TEST_F(TallyWindow, LongAnswersWrapWithinTheSingleQuestionList) {
 
     auto* list = Get<QListWidget>("ListBox11");
     QApplication::processEvents();
-    const QRect item = list->visualItemRect(list->item(0));
+    const QRect first = list->visualItemRect(list->item(0));
+    const QRect second = list->visualItemRect(list->item(1));
     EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
-    EXPECT_LE(item.right(), list->viewport()->width());
-    EXPECT_GE(item.height(), 3 * 35) << "the answer runs over several lines of the list";
-    EXPECT_EQ(item.height() % 35, 0);
+    EXPECT_LE(first.right(), list->viewport()->width());
+    EXPECT_GE(first.height(), 3 * 35) << "the answer runs over several lines of the list";
+    EXPECT_EQ(second.top(), first.bottom() + 1);
+
+    // Between the two answers a line runs across the list, in a colour of its own, below the
+    // first answer's last line of text.
+    const QImage shown = list->viewport()->grab().toImage();
+    const QColor background = list->palette().color(QPalette::Base);
+    const int lastTextLineEnd = first.top() + first.height() / 35 * 35;
+    std::vector<int> lines;
+    for (int y = first.top(); y < second.top() + 35; ++y) {
+        const QColor colour = shown.pixelColor(4, y);
+        bool across = colour != background;
+        for (int x = 4; across && x < list->viewport()->width() - 4; ++x) {
+            across = shown.pixelColor(x, y) == colour;
+        }
+        if (across) {
+            lines.push_back(y);
+        }
+    }
+    ASSERT_EQ(lines.size(), 1u) << "one separating line";
+    EXPECT_GT(lines[0], lastTextLineEnd) << "a gap between the text and the line";
+    EXPECT_LT(lines[0], second.top()) << "the line belongs to the first answer's place";
 }
 
 TEST_F(TallyWindow, TheTopBandStaysWhileTheQuestionsScroll) {
@@ -683,7 +744,7 @@ TEST_F(TallyWindow, HugeTextsAreShownCutAndTheFileKeepsThem) {
     // Long, yet within the longest line a reader takes: the result file keeps it whole.
     const std::string longAnswer(60 * 1000, 'a');
     test_support::WriteBytes("PC-01.ans", SjisLines({"PC-01", "", "[Q1R]", "1", "0", "0", "[Q2C]",
-                                                      "0", "0", "0", "0", "0", "[Q3T]"}) +
+                                                     "0", "0", "0", "0", "0", "[Q3T]"}) +
                                               longAnswer + "\r\n");
     Click(kTallyButton);
     ASSERT_EQ(Items("ListBox3").size(), 1u);
@@ -699,5 +760,268 @@ TEST_F(TallyWindow, HugeTextsAreShownCutAndTheFileKeepsThem) {
     EXPECT_TRUE(text.endsWith(QChar(0x2026) + U("' は整数ではありません.")))
         << text.right(20).toStdString();
 }
+
+// Ten questions of every kind: free text at 3 and 9.
+const std::string kTenQuestions = SjisLines({
+    "十問のアンケート",
+    "説明",
+    "",
+    "[R]質問一",
+    "はい",
+    "いいえ",
+    "どちらでもない",
+    "[C]質問二",
+    "国語",
+    "算数",
+    "[T]質問三",
+    "[R]質問四",
+    "A",
+    "B",
+    "[C]質問五",
+    "一",
+    "[R]質問六",
+    "はい",
+    "いいえ",
+    "[R]質問七",
+    "はい",
+    "いいえ",
+    "[C]質問八",
+    "x",
+    "y",
+    "z",
+    "[T]質問九",
+    "[R]質問十",
+    "はい",
+    "いいえ",
+});
+const std::string kTenAnswers = SjisLines({
+    "PC-01", "",  "[Q1R]", "1",     "0",     "0",     "[Q2C]",  "1", "1",     "[Q3T]", "意見",
+    "[Q4R]", "0", "1",     "[Q5C]", "1",     "[Q6R]", "1",      "0", "[Q7R]", "0",     "1",
+    "[Q8C]", "1", "0",     "1",     "[Q9T]", "九",    "[Q10R]", "0", "1",     "[END]",
+});
+
+QAccessibleInterface* Accessible(QObject* object) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
+    if (accessible == nullptr) {
+        throw std::runtime_error("no accessible interface");
+    }
+    return accessible;
+}
+
+// Every node of the accessibility tree under `node` that a screen reader is told is visible.
+void CollectVisible(QAccessibleInterface* node, std::vector<QAccessibleInterface*>& visible) {
+    if (node->state().invisible) {
+        return;
+    }
+    visible.push_back(node);
+    for (int child = 0; child < node->childCount(); ++child) {
+        CollectVisible(node->child(child), visible);
+    }
+}
+
+TEST_F(TallyWindow, AScreenReaderHearsEachCountBarAndListWithItsQuestionAndChoice) {
+    Open(&kTenQuestions);
+    test_support::WriteBytes("PC-01.ans", kTenAnswers);
+    Click(kTallyButton);
+
+    const auto digit = [](int question) { return QString::number(question % 10); };
+    const std::map<int, QStringList> choices = {
+        {1, {"はい", "いいえ", "どちらでもない"}},
+        {2, {"国語", "算数"}},
+        {4, {"A", "B"}},
+        {5, {"一"}},
+        {6, {"はい", "いいえ"}},
+        {7, {"はい", "いいえ"}},
+        {8, {"x", "y", "z"}},
+        {10, {"はい", "いいえ"}},
+    };
+    const QString questionNames[] = {"質問一", "質問二", "質問三", "質問四", "質問五",
+                                     "質問六", "質問七", "質問八", "質問九", "質問十"};
+    for (int question = 1; question <= 10; ++question) {
+        SCOPED_TRACE(question);
+        const QString text = questionNames[question - 1];
+        const auto found = choices.find(question);
+        if (found == choices.end()) {
+            QAccessibleInterface* list = Accessible(Get(QStringLiteral("ListBox%1").arg(question)));
+            EXPECT_EQ(list->text(QAccessible::Name), text);
+            EXPECT_FALSE(list->state().invisible);
+            continue;
+        }
+        int shownRows = 0;
+        for (int row = 1; row <= found->second.size(); ++row) {
+            const QString suffix = digit(question) + QString::number(row);
+            for (const QString& name : {"Lbln" + suffix, "Lblg" + suffix}) {
+                if (!Shown(name)) {
+                    continue;
+                }
+                ++shownRows;
+                QAccessibleInterface* shown = Accessible(Get(name));
+                const QString said =
+                    shown->text(QAccessible::Name) + " " + shown->text(QAccessible::Description);
+                EXPECT_TRUE(said.contains(text + ": " + found->second[row - 1]))
+                    << name.toStdString() << ": " << said.toStdString();
+                EXPECT_TRUE(said.contains(Text("Lbln" + suffix))) << name.toStdString();
+            }
+        }
+        EXPECT_GT(shownRows, 0);
+    }
+
+    // What nobody sees is hidden from a screen reader too: no placeholder caption of the
+    // window's design, such as the rows under a free-text list, is read out.
+    std::vector<QAccessibleInterface*> visible;
+    CollectVisible(Accessible(window_.get()), visible);
+    for (QAccessibleInterface* node : visible) {
+        const QString name = node->text(QAccessible::Name);
+        for (const char* placeholder : {"Lbl11", "Lbl1", "Lbl110", "Label Quest", "GroupBox1"}) {
+            EXPECT_NE(name, placeholder) << node->object()->objectName().toStdString();
+        }
+    }
+    EXPECT_TRUE(Accessible(Get("Lbl31"))->state().invisible) << "a row under the list";
+
+    // The single-question view says the same of its counts, bars and list.
+    Click(kSwitchViewButton);
+    QAccessibleInterface* count = Accessible(Get("Lbln111"));
+    EXPECT_EQ(count->text(QAccessible::Name), U("1人"));
+    EXPECT_EQ(count->text(QAccessible::Description), U("質問一: はい"));
+    QAccessibleInterface* bar = Accessible(Get("Lblg111"));
+    EXPECT_EQ(bar->text(QAccessible::Name) + " " + bar->text(QAccessible::Description),
+              U("1人 質問一: はい"));
+    Click(kNextButton);
+    Click(kNextButton);
+    EXPECT_EQ(Accessible(Get("ListBox11"))->text(QAccessible::Name), U("質問三"));
+}
+
+TEST_F(TallyWindow, EnterOnAFocusedButtonClicksIt) {
+    Open(&kFourQuestions);
+    auto* switchView = Get<QPushButton>(kSwitchViewButton);
+    switchView->setFocus();
+    test_support::KeyClick(switchView, Qt::Key_Return);
+    EXPECT_EQ(switchView->text(), U("一覧表示"));
+    test_support::KeyClick(switchView, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(switchView->text(), U("１問ごと拡大表示"));
+
+    auto* tally = Get<QPushButton>(kTallyButton);
+    tally->setFocus();
+    test_support::WriteBytes("PC-01.ans", kFirstAnswer);
+    test_support::KeyClick(tally, Qt::Key_Return);
+    EXPECT_EQ(Text("LblSum"), U("1人のデータを集計しました"));
+}
+
+TEST_F(TallyWindow, BoxesAreTitledExactlyAsTheSystemShowsThem) {
+    test_support::WriteBytes("data.txt", kFourQuestions);
+    NameTallyApplication();
+    window_common::QtMessageBoxes realBoxes;
+    tally::TForm1 window(realBoxes);
+    realBoxes.SetParent(&window);
+    window.show();
+    ASSERT_TRUE(test_support::WaitForExposed(&window));
+    EXPECT_EQ(test_support::TitleOnScreen(window), U("校内アンケート　Sumvik"));
+    EXPECT_EQ(window.windowIconText(), "Sumvik") << "the task bar's name";
+
+    // Each box is closed as it comes up (a question answered with No), after its title was
+    // read as the system gets it.
+    QStringList titles;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&titles] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            titles << test_support::TitleOnScreen(*box);
+            box->done(QMessageBox::Cancel);
+        }
+    });
+    closer.start(10);
+    test_support::WriteBytes("PC-01.ans", SjisLines({"PC-01", "", "[Q1R]", "abc"}));
+    test_support::Find<QPushButton>(window, kDeleteButton)->click();
+    test_support::Find<QPushButton>(window, kTallyButton)->click();
+    closer.stop();
+    EXPECT_EQ(titles, QStringList({U("確認"), U("Sumvik")}));
+    EXPECT_TRUE(std::filesystem::exists("PC-01.ans")) << "No deletes nothing";
+}
+
+TEST_F(TallyWindow, AWindowShrunkToItsScreenMakesRoomForItsVerticalScrollBar) {
+    // Both views fit the window as laid out; shrunk to a 1366 x 768 screen at 125 % they scroll,
+    // and the window widens by the scroll bar instead of scrolling sideways as well.
+    Open(&kFourQuestions, test_support::FindScreen({1366, 768, 125}));
+    const auto* scrollArea = window_->findChild<QScrollArea*>();
+    ASSERT_LT(window_->height(), 695) << "shrunk to the screen";
+    for (const char* view : {"list view", "single-question view"}) {
+        EXPECT_TRUE(VerticalScrollBarShown()) << view;
+        EXPECT_FALSE(scrollArea->horizontalScrollBar()->isVisible()) << view;
+        Click(kSwitchViewButton);
+    }
+}
+
+// Each screen of a school laptop or classroom computer, at each display scaling.
+class TallyWindowOnScreen : public TallyWindow,
+                            public ::testing::WithParamInterface<test_support::TestScreen> {};
+
+TEST_P(TallyWindowOnScreen, LiesInsideTheScreenAndEveryButtonCanBeScrolledToAndClicked) {
+    Open(&kTenQuestions, test_support::FindScreen(GetParam()));
+    ASSERT_TRUE(test_support::WaitForExposed(window_.get()));
+    const QScreen* screen = window_->screen();
+    ASSERT_EQ(screen->name(), test_support::ScreenName(GetParam()));
+    test_support::WriteBytes("PC-01.ans", kTenAnswers);
+
+    const auto expectInside = [&](const char* when) {
+        const QRect available = screen->availableGeometry();
+        const QRect frame = window_->frameGeometry();
+        EXPECT_TRUE(available.contains(frame))
+            << when << ": " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+            << frame.height() << " outside " << available.width() << "x" << available.height();
+        EXPECT_TRUE(test_support::InsideInSystemPixels(frame, *screen, GetParam())) << when;
+    };
+    // Where it fits, the window opens as laid out; otherwise it is shrunk into the screen.
+    const QRect available = screen->availableGeometry();
+    const QMargins margins = window_->windowHandle()->frameMargins();
+    const int scrollBar = window_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QRect laidOut(screen->geometry().topLeft() + QPoint(6, 4),
+                        QSize(988 + scrollBar, 695).grownBy(margins));
+    expectInside("opened");
+    // Shrunk to the area: on a scaled screen two pixels of it stay free for Qt's rounding.
+    const QSize room = laidOut.size().boundedTo(available.size());
+    const QSize size = window_->frameGeometry().size();
+    EXPECT_LE(size.width(), room.width());
+    EXPECT_GE(size.width(), room.width() - 2);
+    EXPECT_LE(size.height(), room.height());
+    EXPECT_GE(size.height(), room.height() - 2);
+    if (available.contains(laidOut)) {
+        EXPECT_EQ(window_->frameGeometry(), laidOut) << "a window that fits opens as laid out";
+    }
+
+    // Every question box and button can be reached and used.
+    for (int question = 1; question <= 10; ++question) {
+        EXPECT_TRUE(test_support::ClickInView(
+            *window_, Get(QStringLiteral("GroupBox%1").arg(question)), QPoint(240, 100)))
+            << question;
+    }
+    EXPECT_TRUE(test_support::ClickInView(*window_, Get(kTallyButton)));
+    EXPECT_EQ(Text("LblSum"), U("1人のデータを集計しました"));
+    messages_.NextConfirmation = false;
+    EXPECT_TRUE(test_support::ClickInView(*window_, Get(kDeleteButton)));
+    ASSERT_EQ(messages_.Shown.size(), 1u);
+    EXPECT_EQ(messages_.Shown[0].Title, U("確認"));
+
+    EXPECT_TRUE(test_support::ClickInView(*window_, Get(kSwitchViewButton)));
+    ASSERT_TRUE(Shown("GroupBox11"));
+    expectInside("in the single-question view");
+    EXPECT_TRUE(test_support::ClickInView(*window_, Get(kNextButton)));
+    EXPECT_EQ(SingleViewCaption(), U("第2問目"));
+    EXPECT_TRUE(test_support::ClickInView(*window_, Get(kPreviousButton)));
+    EXPECT_EQ(SingleViewCaption(), U("第1問目"));
+    // The bottom of the enlarged question, the fifth row, is reached as well.
+    EXPECT_TRUE(test_support::ClickInView(*window_, Get("Lbl111")));
+    EXPECT_TRUE(test_support::ClickInView(*window_, Get("GroupBox11"), QPoint(900, 570)));
+    EXPECT_TRUE(test_support::ClickInView(*window_, Get(kSwitchViewButton)));
+    EXPECT_TRUE(Shown("GroupBox10"));
+    expectInside("back in the list view");
+}
+
+INSTANTIATE_TEST_SUITE_P(SchoolScreens, TallyWindowOnScreen,
+                         ::testing::ValuesIn(test_support::kTestScreens), [](const auto& tested) {
+                             return QStringLiteral("%1x%2at%3")
+                                 .arg(tested.param.Width)
+                                 .arg(tested.param.Height)
+                                 .arg(tested.param.Percent)
+                                 .toStdString();
+                         });
 
 }  // namespace

@@ -1,0 +1,160 @@
+// A tally and a deletion show the wait cursor while they run, and only then: an error box or a
+// question has the usual cursor. This program replaces the C library's rename and unlink, the
+// calls through which a tally writes the result file and a deletion removes the answer files,
+// to see the cursor at those moments.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/recording_message_boxes.h"
+#include "support/test_support.h"
+#include "support/window_test_support.h"
+#include "tally/window/tally_window.h"
+
+namespace {
+
+bool WaitCursorShown() {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+}
+
+struct FileCall {
+    std::string Name;
+    bool WaitCursor;
+};
+// Where the calls are recorded while a test watches them.
+std::vector<FileCall>* watchedRenames = nullptr;
+std::vector<FileCall>* watchedUnlinks = nullptr;
+
+void Record(std::vector<FileCall>* calls, const char* name) {
+    if (calls != nullptr) {
+        calls->push_back({name, WaitCursorShown()});
+    }
+}
+
+template <typename Function>
+Function Next(const char* name) {
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" int rename(const char* from, const char* to) {
+    Record(watchedRenames, to);
+    static const auto next = Next<int (*)(const char*, const char*)>("rename");
+    return next(from, to);
+}
+
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+    Record(watchedRenames, to);
+    static const auto next = Next<int (*)(int, const char*, int, const char*)>("renameat");
+    return next(fromFolder, from, toFolder, to);
+}
+
+extern "C" int unlink(const char* name) {
+    Record(watchedUnlinks, name);
+    static const auto next = Next<int (*)(const char*)>("unlink");
+    return next(name);
+}
+
+extern "C" int unlinkat(int folder, const char* name, int flags) {
+    Record(watchedUnlinks, name);
+    static const auto next = Next<int (*)(int, const char*, int)>("unlinkat");
+    return next(folder, name, flags);
+}
+
+namespace {
+
+using test_support::SjisLines;
+
+// Records, with each box, whether the wait cursor was shown over it.
+class CursorRecordingBoxes : public test_support::RecordingMessageBoxes {
+  public:
+    void ShowError(const QString& title, const QString& text) override {
+        WaitCursorOverBoxes.push_back(WaitCursorShown());
+        RecordingMessageBoxes::ShowError(title, text);
+    }
+    bool Confirm(const QString& title, const QString& text) override {
+        WaitCursorOverBoxes.push_back(WaitCursorShown());
+        return RecordingMessageBoxes::Confirm(title, text);
+    }
+    std::vector<bool> WaitCursorOverBoxes;
+};
+
+// The calls made while `action` runs.
+std::vector<FileCall> Watch(std::vector<FileCall>*& watched, const std::function<void()>& action) {
+    std::vector<FileCall> calls;
+    watched = &calls;
+    action();
+    watched = nullptr;
+    return calls;
+}
+
+// The atomic writer's temporary files start with a dot.
+bool IsTemporary(const std::string& name) {
+    return std::filesystem::path(name).filename().string().starts_with('.');
+}
+
+TEST(WaitCursor, ShownWhileATallyOrADeletionRunsAndNeverOverABox) {
+    test_support::TemporaryWorkingFolder folder;
+    test_support::WriteBytes("data.txt",
+                             SjisLines({"題", "説明", "", "[R]質問", "はい", "いいえ"}));
+    for (const char* computer : {"PC-01", "PC-02"}) {
+        test_support::WriteBytes(std::string(computer) + ".ans",
+                                 SjisLines({computer, "", "[Q1R]", "1", "0", "[END]"}));
+    }
+    CursorRecordingBoxes messages;
+    tally::TForm1 window(messages);
+    window.show();
+    auto* tally = test_support::Find<QPushButton>(window, QStringLiteral("Button1"));
+    auto* remove = test_support::Find<QPushButton>(window, QStringLiteral("Button2"));
+
+    // The tally writes the result file: renamed over the old one with the wait cursor shown.
+    const std::vector<FileCall> renames = Watch(watchedRenames, [tally] { tally->click(); });
+    int resultFiles = 0;
+    for (const FileCall& call : renames) {
+        if (!IsTemporary(call.Name)) {
+            ++resultFiles;
+            EXPECT_TRUE(call.WaitCursor) << call.Name;
+        }
+    }
+    EXPECT_EQ(resultFiles, 1);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the usual cursor afterwards";
+
+    // No: nothing runs, so no wait cursor. Yes: the answer files go with the wait cursor
+    // shown, after the question was asked with the usual one.
+    messages.NextConfirmation = false;
+    EXPECT_TRUE(Watch(watchedUnlinks, [remove] { remove->click(); }).empty());
+    messages.NextConfirmation = true;
+    const std::vector<FileCall> unlinks = Watch(watchedUnlinks, [remove] { remove->click(); });
+    int answerFiles = 0;
+    for (const FileCall& call : unlinks) {
+        if (call.Name.ends_with(".ans")) {
+            ++answerFiles;
+            EXPECT_TRUE(call.WaitCursor) << call.Name;
+        }
+    }
+    EXPECT_EQ(answerFiles, 2);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // A tally that fails shows its error with the usual cursor.
+    test_support::WriteBytes("PC-03.ans", SjisLines({"PC-03", "", "[Q1R]", "abc"}));
+    tally->click();
+    ASSERT_EQ(messages.Shown.size(), 3u);
+    EXPECT_EQ(messages.Shown[2].BoxKind, test_support::ShownMessage::Kind::Error);
+    EXPECT_EQ(messages.WaitCursorOverBoxes, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
