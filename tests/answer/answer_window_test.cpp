@@ -405,7 +405,7 @@ TEST_F(AnswerWindowTest, ReadOnlyAnswerFileIsReportedAndKept) {
 
 #ifdef _WIN32
 TEST_F(AnswerWindowTest, AnAnswerFileHeldOpenElsewhereIsReportedAsHeldOpenAndKept) {
-    WriteClassroomExample();
+    WriteWorkedExample();
     const TForm1& window = Open();
     Press(window);
     const std::string previous = AnswerFileBytes();
@@ -648,7 +648,7 @@ TEST_F(AnswerWindowTest, AScreenReaderNamesEveryAnswerControlByItsQuestion) {
 }
 
 TEST_F(AnswerWindowTest, EnterOnTheFocusedSendButtonSendsAsSpaceDoes) {
-    WriteClassroomExample();
+    WriteWorkedExample();
     const TForm1& window = Open();
     auto* send = Find<QPushButton>(window, kSendButton);
     send->setFocus();
@@ -706,7 +706,7 @@ TEST_F(AnswerWindowTest, ArrowKeysChooseTheRadioButtonTheyMoveTo) {
 }
 
 TEST_F(AnswerWindowTest, TheFocusedButtonShowsASolidOutline) {
-    WriteClassroomExample();
+    WriteWorkedExample();
     TForm1& window = Open();
     window.activateWindow();
     ASSERT_TRUE(test_support::WaitForActive(&window));
@@ -743,7 +743,7 @@ TEST_F(AnswerWindowTest, TheFocusedButtonShowsASolidOutline) {
 }
 
 TEST_F(AnswerWindowTest, BoxTitlesReachTheSystemExactly) {
-    WriteClassroomExample();
+    WriteWorkedExample();
     NameAnswerApplication();
     window_common::QtMessageBoxes realBoxes;
     TForm1 window(realBoxes);
@@ -777,7 +777,7 @@ TEST_F(AnswerWindowTest, BoxTitlesReachTheSystemExactly) {
 TEST_F(AnswerWindowTest, AWindowShrunkToItsScreenMakesRoomForItsVerticalScrollBar) {
     // Four questions fit the window as laid out; shrunk to a 1366 x 768 screen at 125 % they
     // scroll, and the window widens by the scroll bar instead of scrolling sideways as well.
-    WriteClassroomExample();
+    WriteWorkedExample();
     const TForm1& window = Open(test_support::FindScreen({1366, 768, 125}));
     const auto* scrollArea = window.findChild<QScrollArea*>();
     QApplication::processEvents();

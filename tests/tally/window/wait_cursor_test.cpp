@@ -140,7 +140,9 @@ TEST(WaitCursor, ShownWhileATallyOrADeletionRunsAndNeverOverABox) {
     const std::vector<FileCall> unlinks = Watch(watchedUnlinks, [remove] { remove->click(); });
     int answerFiles = 0;
     for (const FileCall& call : unlinks) {
-        if (call.Name.ends_with(".ans")) {
+        // An answer file is removed by its own name, or under the name it was set aside with
+        // to make sure it is the one listed.
+        if (call.Name.find(".ans") != std::string::npos) {
             ++answerFiles;
             EXPECT_TRUE(call.WaitCursor) << call.Name;
         }
