@@ -111,7 +111,7 @@ void BuildHeader(AnswerLayout& ui) {
     ui.Ename->setGeometry(kEnameLeft, 72, 217, 23);
     ui.Button1 = window_common::MakeButton(band, QStringLiteral("Button1"),
                                            QStringLiteral("入力終了（送信）"),
-                                           QRect(800, 40, 177, 41), ProportionalGothic(19, true));
+                                           ProportionalGothic(19, true), QRect(800, 40, 177, 41));
 }
 
 void BuildQuestionBox(AnswerLayout& ui, int question) {

@@ -1,5 +1,5 @@
 // Sumvik, the tally program: one window over the working folder it is started in.
-#include "tally/tally_program.h"
+#include "tally/window/tally_program.h"
 
 int main(int argc, char** argv) {
     return RunTallyProgram(argc, argv);

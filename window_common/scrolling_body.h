@@ -22,7 +22,6 @@ class ScrollingBody : public QObject {
     // The parents of the controls. Both are placed with window client coordinates (Place).
     QWidget* Band() const { return band_; }
     QWidget* Questions() const { return questions_; }
-    QScrollArea* ScrollArea() const { return scrollArea_; }
 
     // Puts a control of the band or of the question area at its place in the window.
     void Place(QWidget* control, const QRect& windowPlace) const;

@@ -81,7 +81,7 @@ void PushButton::paintEvent(QPaintEvent* event) {
 }
 
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption,
-                        const QRect& place, const QFont& font) {
+                        const QFont& font, const QRect& place) {
     auto* button = new PushButton(caption, parent);
     button->setObjectName(name);
     button->setGeometry(place);

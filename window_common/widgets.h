@@ -59,7 +59,7 @@ class PushButton : public QPushButton {
 // A named push button. Enter presses only the button that has the focus: the windows have no
 // default button.
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption,
-                        const QRect& place, const QFont& font);
+                        const QFont& font, const QRect& place);
 
 // A radio button whose arrow keys choose, as on Windows: Up and Left choose the previous button
 // of its group, Down and Right the next one, round from the last to the first, also when none

@@ -79,15 +79,15 @@ void BuildBand(TallyLayout& ui) {
     ui.LblSum = MakeLabel(band, QStringLiteral("LblSum"), QStringLiteral("　　　　　　"),
                           Sizing::Auto, ProportionalGothic(16), {16, 56, 66, 16});
     ui.Button1 = MakeButton(band, QStringLiteral("Button1"), QStringLiteral("アンケート集計"),
-                            {695, 51, 185, 41}, ProportionalGothic(19, true));
+                            ProportionalGothic(19, true), {695, 51, 185, 41});
     ui.Button2 = MakeButton(band, QStringLiteral("Button2"), QStringLiteral("データの消去"),
-                            {903, 51, 83, 41}, band->font());
+                            band->font(), {903, 51, 83, 41});
     ui.Button3 = MakeButton(band, QStringLiteral("Button3"), QStringLiteral("１問ごと拡大表示"),
-                            {535, 51, 145, 41}, ProportionalGothic(16));
+                            ProportionalGothic(16), {535, 51, 145, 41});
     ui.Button4 = MakeButton(band, QStringLiteral("Button4"), QStringLiteral("前へ"),
-                            {375, 51, 65, 41}, ProportionalGothic(16));
+                            ProportionalGothic(16), {375, 51, 65, 41});
     ui.Button5 = MakeButton(band, QStringLiteral("Button5"), QStringLiteral("次へ"),
-                            {455, 51, 65, 41}, ProportionalGothic(16));
+                            ProportionalGothic(16), {455, 51, 65, 41});
 }
 
 void BuildQuestionBox(TallyLayout& ui, int question) {

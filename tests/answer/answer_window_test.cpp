@@ -753,24 +753,18 @@ TEST_F(AnswerWindowTest, BoxTitlesReachTheSystemExactly) {
     EXPECT_EQ(test_support::TitleOnScreen(window), "校内アンケート　回答用紙");
     EXPECT_EQ(window.windowIconText(), "回答用紙") << "the task bar's name";
 
-    // The sent box and the question before sending "?" for a character, each closed as it
-    // comes up, after its title was read as the system gets it.
-    QStringList titles;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&titles] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            titles << test_support::TitleOnScreen(*box);
-            if (QPushButton* yes = box->defaultButton()) {
-                yes->click();
-            } else {
-                box->done(QMessageBox::Ok);
-            }
-        }
-    });
-    closer.start(10);
+    // The sent box and the question before sending "?" for a character, each answered with
+    // its default button.
     Find<QLineEdit>(window, "Ename")->setText("\u2661");
-    Press(window);
-    closer.stop();
+    const QStringList titles =
+        test_support::TitlesOfBoxesDuring([&] { Press(window); },
+                                          [](QMessageBox& box) {
+                                              if (QPushButton* yes = box.defaultButton()) {
+                                                  yes->click();
+                                              } else {
+                                                  box.done(QMessageBox::Ok);
+                                              }
+                                          });
     EXPECT_EQ(titles, QStringList({"回答用紙", "回答用紙"}));
 }
 

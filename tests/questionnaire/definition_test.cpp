@@ -149,16 +149,6 @@ TEST(QuestionnaireDefinition, AFileSavedAsUtf8ReadsAsItsCodePage932Twin) {
     EXPECT_EQ(questionnaire::ReadQuestionnaireDefinition(), expected);
 }
 
-// A source that hands out the bytes in pieces of at most the given size.
-questionnaire::ByteSource InPieces(std::string_view bytes, std::size_t piece) {
-    return [bytes, piece](char* buffer, std::size_t size) mutable {
-        const std::size_t count = std::min({size, piece, bytes.size()});
-        std::memcpy(buffer, bytes.data(), count);
-        bytes.remove_prefix(count);
-        return count;
-    };
-}
-
 TEST(QuestionnaireDefinition, Utf8IsToldFromTheFirst64KiBHoweverTheyAreRead) {
     const auto expected = WorkedExample();
     const std::string utf8 = WorkedExampleAsUtf8();
@@ -170,8 +160,8 @@ TEST(QuestionnaireDefinition, Utf8IsToldFromTheFirst64KiBHoweverTheyAreRead) {
         const std::string bytes =
             utf8.substr(0, questions) + std::string(padding, '\n') + utf8.substr(questions);
         for (const std::size_t piece : {std::size_t{4096}, std::size_t{1000}, std::size_t{1}}) {
-            const auto definition =
-                questionnaire::ReadQuestionnaireDefinition(InPieces(bytes, piece));
+            const auto definition = questionnaire::ReadQuestionnaireDefinition(
+                test_support::SourceInPieces(bytes, piece));
             EXPECT_EQ(definition.Questions, expected.Questions) << piece;
         }
     }

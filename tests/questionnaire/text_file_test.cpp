@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "support/test_support.h"
+
 namespace {
 
 using questionnaire::SplitTextLines;
@@ -60,16 +62,6 @@ Lines ModelLines(std::string_view bytes, std::size_t limit = 1000000) {
     return lines;
 }
 
-// A source that hands out the bytes a few at a time, as a network share may.
-questionnaire::ByteSource Trickle(std::string_view bytes, std::size_t pieceSize) {
-    return [bytes, pieceSize](char* buffer, std::size_t size) mutable {
-        const std::size_t count = std::min({size, pieceSize, bytes.size()});
-        std::memcpy(buffer, bytes.data(), count);
-        bytes.remove_prefix(count);
-        return count;
-    };
-}
-
 // A line of the given length (CR LF after it not counted) with CRs inside, around the edges of
 // the reader's buffer, and a double-byte lead byte in the middle.
 std::string LongLine(std::size_t length) {
@@ -99,7 +91,7 @@ TEST(TextFile, LinesUpToTheLongestAreReadWholeFromAnyPieces) {
     ASSERT_EQ(expected.size(), 7u);
     for (const std::size_t pieceSize : {std::size_t{1} << 20, std::size_t{4099}, std::size_t{1}}) {
         SCOPED_TRACE(pieceSize);
-        TextLineReader reader(Trickle(bytes, pieceSize));
+        TextLineReader reader(test_support::SourceInPieces(bytes, pieceSize));
         EXPECT_EQ(ReadAll(reader), expected);
         EXPECT_FALSE(reader.NextLine());
     }
@@ -124,7 +116,7 @@ TEST(TextFile, ALongerLineIsCutAndEndsTheFile) {
         ASSERT_EQ(expected.size(), testCase.lines);
         ASSERT_LE(expected.back().size(), 65536u);
         for (const std::size_t pieceSize : {std::size_t{1} << 20, std::size_t{4099}}) {
-            TextLineReader reader(Trickle(testCase.bytes, pieceSize));
+            TextLineReader reader(test_support::SourceInPieces(testCase.bytes, pieceSize));
             EXPECT_EQ(ReadAll(reader), expected);
         }
     }
@@ -182,7 +174,7 @@ TEST(TextFile, SkippingToALineByItsFirstByteMissesNoneAndStopsAtCtrlZ) {
     ASSERT_EQ(ModelLines(bytes).back(), "\x1a[f");
     for (const std::size_t pieceSize : {std::size_t{1} << 20, std::size_t{3}}) {
         SCOPED_TRACE(pieceSize);
-        TextLineReader reader(Trickle(bytes, pieceSize));
+        TextLineReader reader(test_support::SourceInPieces(bytes, pieceSize));
         Lines lines;
         while (reader.NextLineStartingWith('[')) {
             lines.emplace_back(reader.Line());
@@ -205,7 +197,7 @@ TEST(TextFile, SkippingPastALongerLineEndsTheFileAsReadingItDoes) {
                 expected.push_back(line);
             }
         }
-        TextLineReader reader(Trickle(bytes, 4099));
+        TextLineReader reader(test_support::SourceInPieces(bytes, 4099));
         Lines lines;
         while (reader.NextLineStartingWith('[')) {
             lines.emplace_back(reader.Line());

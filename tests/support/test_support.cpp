@@ -17,6 +17,15 @@
 
 namespace test_support {
 
+questionnaire::ByteSource SourceInPieces(std::string_view bytes, std::size_t pieceSize) {
+    return [bytes, pieceSize](char* buffer, std::size_t size) mutable {
+        const std::size_t count = std::min({size, pieceSize, bytes.size()});
+        std::memcpy(buffer, bytes.data(), count);
+        bytes.remove_prefix(count);
+        return count;
+    };
+}
+
 namespace fs = std::filesystem;
 
 std::string Sjis(std::string_view utf8) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "questionnaire/errors.h"
+#include "questionnaire/text_file.h"
 #include "support/temporary_folder.h"
 
 namespace test_support {
@@ -27,6 +28,10 @@ std::string SjisText(std::string_view utf8);
 
 // Each UTF-8 text converted to CP932.
 std::vector<std::string> SjisTexts(const std::vector<std::string>& utf8Texts);
+
+// A source that hands out the bytes at most pieceSize at a time, as a network share may and
+// whatever size the reader asks for. The bytes must outlive it.
+questionnaire::ByteSource SourceInPieces(std::string_view bytes, std::size_t pieceSize);
 
 // Matches a call that fails with IoError carrying the given system code (Windows numbering):
 // EXPECT_THAT([] { ... }, FailsWithSystemCode(2)).

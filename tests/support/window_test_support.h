@@ -2,12 +2,16 @@
 // places in the window, the colour of a drawn pixel, and readable Qt texts in failures.
 #pragma once
 
+#include <QApplication>
 #include <QColor>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <ostream>
@@ -46,6 +50,24 @@ inline QString TitleOnScreen(const QWidget& window) {
         return title;
     }
     return title.isEmpty() ? displayName : title + QStringLiteral(" - ") + displayName;
+}
+
+// Runs the work and answers every message box it brings up as it comes up, after reading the
+// box's title as the system gets it. Returns the titles in the order the boxes came.
+template <typename Work, typename Answer>
+QStringList TitlesOfBoxesDuring(Work work, Answer answer) {
+    QStringList titles;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&titles, &answer] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            titles << TitleOnScreen(*box);
+            answer(*box);
+        }
+    });
+    closer.start(10);
+    work();
+    closer.stop();
+    return titles;
 }
 
 // The colour the control draws at `point` (its own coordinates).

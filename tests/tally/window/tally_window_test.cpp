@@ -1,6 +1,6 @@
 #include "tally/window/tally_window.h"
 
-#include "tally/tally_program.h"
+#include "tally/window/tally_program.h"
 
 #include <gtest/gtest.h>
 
@@ -918,21 +918,14 @@ TEST_F(TallyWindow, BoxesAreTitledExactlyAsTheSystemShowsThem) {
     EXPECT_EQ(test_support::TitleOnScreen(window), U("校内アンケート　Sumvik"));
     EXPECT_EQ(window.windowIconText(), "Sumvik") << "the task bar's name";
 
-    // Each box is closed as it comes up (a question answered with No), after its title was
-    // read as the system gets it.
-    QStringList titles;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&titles] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            titles << test_support::TitleOnScreen(*box);
-            box->done(QMessageBox::Cancel);
-        }
-    });
-    closer.start(10);
+    // Each box is closed as it comes up (a question answered with No).
     test_support::WriteBytes("PC-01.ans", SjisLines({"PC-01", "", "[Q1R]", "abc"}));
-    test_support::Find<QPushButton>(window, kDeleteButton)->click();
-    test_support::Find<QPushButton>(window, kTallyButton)->click();
-    closer.stop();
+    const QStringList titles = test_support::TitlesOfBoxesDuring(
+        [&] {
+            test_support::Find<QPushButton>(window, kDeleteButton)->click();
+            test_support::Find<QPushButton>(window, kTallyButton)->click();
+        },
+        [](QMessageBox& box) { box.done(QMessageBox::Cancel); });
     EXPECT_EQ(titles, QStringList({U("確認"), U("Sumvik")}));
     EXPECT_TRUE(std::filesystem::exists("PC-01.ans")) << "No deletes nothing";
 }
