@@ -41,14 +41,10 @@ struct AnswerLayout {
     CaptionLabel* Label3 = nullptr;
     QLineEdit* Ename = nullptr;
     QPushButton* Button1 = nullptr;
-    std::array<QuestionBoxControls, questionnaire::kMaxQuestions + 1> Questions{};  // 1 to 10
+    questionnaire::QuestionTable<QuestionBoxControls, questionnaire::kMaxQuestions> Questions;
 
-    QuestionBoxControls& Question(int question) {
-        return Questions[static_cast<std::size_t>(question)];
-    }
-    const QuestionBoxControls& Question(int question) const {
-        return Questions[static_cast<std::size_t>(question)];
-    }
+    QuestionBoxControls& Question(int question) { return Questions[question]; }
+    const QuestionBoxControls& Question(int question) const { return Questions[question]; }
 };
 
 // The window's place and client size; it opens there, moved and shrunk into the screen's

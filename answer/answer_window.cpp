@@ -83,7 +83,7 @@ void TForm1::FormCreate() {
     }
 
     for (int question = 1; question <= questionnaire::kMaxQuestions; ++question) {
-        if (questionKinds_[static_cast<std::size_t>(question)] != QuestionKind::None) {
+        if (questionKinds_[question] != QuestionKind::None) {
             ui_.Question(question).GroupBox->show();
         }
     }
@@ -128,7 +128,7 @@ void TForm1::FillQuestion(int question, const questionnaire::QuestionDefinition&
         case QuestionKind::None:
             return;
     }
-    questionKinds_[static_cast<std::size_t>(question)] = definition.Kind;
+    questionKinds_[question] = definition.Kind;
 
     if (box.lblTitle != nullptr) {
         box.lblTitle->setText(text);
@@ -158,7 +158,7 @@ void TForm1::Button1Click() {
         QString typed = name;
         for (int question = 1; question <= questionnaire::kMaxQuestions; ++question) {
             const answer::QuestionBoxControls& box = ui_.Question(question);
-            const QuestionKind kind = questionKinds_[static_cast<std::size_t>(question)];
+            const QuestionKind kind = questionKinds_[question];
             switch (kind) {
                 case QuestionKind::SingleChoice:
                     sheet.Sections.push_back({question, kind, SelectedFlags(*box.RadioGroup), {}});

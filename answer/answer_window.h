@@ -11,7 +11,7 @@
 #include "window_common/message_boxes.h"
 
 // The kinds of questions 1 to 10, indexed by question number (0, 11 and 12 stay None).
-using QuestionKindTable = std::array<questionnaire::QuestionKind, 13>;
+using questionnaire::QuestionKindTable;
 
 class TForm1 : public QWidget {
     Q_OBJECT

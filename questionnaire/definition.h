@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "question_table.h"
 #include "text_file.h"
 
 namespace questionnaire {
@@ -25,6 +26,9 @@ enum class QuestionKind : char {
 constexpr char KindLetter(QuestionKind kind) {
     return static_cast<char>(kind);
 }
+
+// The kinds of questions 1 to 12, None where there is no such question.
+using QuestionKindTable = QuestionTable<QuestionKind>;
 
 constexpr bool IsChoiceKind(QuestionKind kind) {
     return kind == QuestionKind::SingleChoice || kind == QuestionKind::MultipleChoice;

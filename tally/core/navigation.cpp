@@ -10,10 +10,10 @@ int PreviousQuestion(int current) {
 
 int NextQuestion(int current, const QuestionKindTable& kinds) {
     const int next = std::min(current + 1, kMaxQuestions);
-    if (next < 0 || next >= static_cast<int>(kinds.size())) {
+    if (next < 1 || next > QuestionKindTable::kLastQuestion) {
         return next;
     }
-    return kinds[static_cast<std::size_t>(next)] == QuestionKind::None ? next - 1 : next;
+    return kinds[next] == QuestionKind::None ? next - 1 : next;
 }
 
 }  // namespace tally

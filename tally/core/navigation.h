@@ -1,13 +1,11 @@
 // Stepping through the questions in the single-question view: 前へ and 次へ.
 #pragma once
 
-#include <array>
-
 #include "tally_tables.h"
 
 namespace tally {
 
-using QuestionKindTable = std::array<QuestionKind, 13>;
+using questionnaire::QuestionKindTable;
 
 // The question 前へ shows: one back, and question 1 stays question 1. Kinds are not looked at.
 int PreviousQuestion(int current);

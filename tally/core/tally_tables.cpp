@@ -7,7 +7,9 @@ namespace tally {
 
 void FillFromDefinition(TallyTables& tables,
                         const questionnaire::QuestionnaireDefinition& definition) {
-    tables.QuestionKinds.fill(QuestionKind::None);
+    for (auto& kind : tables.QuestionKinds) {
+        kind = QuestionKind::None;
+    }
     for (auto& text : tables.QuestionTexts) {
         text.clear();
     }

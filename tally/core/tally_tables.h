@@ -24,11 +24,11 @@ constexpr int AnswerSlot(int question, int choice) {
 }
 
 struct TallyTables {
-    // Entries 1 to 10 are used (0, 11 and 12 never); None where the definition has no question.
-    std::array<QuestionKind, 13> QuestionKinds{};
-    std::array<std::string, 13> QuestionTexts;
+    // Entries 1 to 10 are used (11 and 12 never); None where the definition has no question.
+    questionnaire::QuestionKindTable QuestionKinds;
+    questionnaire::QuestionTable<std::string> QuestionTexts;
     // [q][k], q 1..10 and k 1..5; empty where a question has fewer choices.
-    std::array<std::array<std::string, kMaxChoices + 1>, 13> ChoiceTexts;
+    questionnaire::QuestionTable<std::array<std::string, kMaxChoices + 1>> ChoiceTexts;
     // One row per answer file of the last tally run, in listing order.
     std::vector<AnswerRow> AnswerTable;
     // The question the single-question view shows, 1 to 10.

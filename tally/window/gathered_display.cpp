@@ -1,5 +1,7 @@
 #include "gathered_display.h"
 
+#include <QListWidget>
+
 #include "window_common/text_codec.h"
 
 namespace tally {
@@ -15,12 +17,11 @@ bool IsQuestion(int question) {
 GatheredDisplay::~GatheredDisplay() {
     try {
         for (int question = 1; question <= kMaxQuestions; ++question) {
-            const auto index = static_cast<std::size_t>(question);
-            if (totals_[index]) {
-                shown_.ShowTotals(question, *totals_[index]);
+            if (totals_[question]) {
+                ShowTotals(question, *totals_[question]);
             }
-            if (!answers_[index].isEmpty()) {
-                shown_.AppendAnswers(question, answers_[index]);
+            if (!answers_[question].isEmpty()) {
+                ui_.Question(question).ListBox->addItems(answers_[question]);
             }
         }
     } catch (...) {
@@ -28,15 +29,54 @@ GatheredDisplay::~GatheredDisplay() {
     }
 }
 
+void GatheredDisplay::PrepareListView() {
+    for (int question = 1; question <= kMaxQuestions; ++question) {
+        const QuestionBoxControls& box = ui_.Question(question);
+        for (CaptionLabel* choice : box.Lbl) {
+            choice->FixWidth(kTalliedChoiceWidth);
+        }
+        for (CaptionLabel* count : box.Lbln) {
+            count->setVisible(box.RowsSeen());
+        }
+        box.ListBox->clear();
+    }
+}
+
+void GatheredDisplay::ShowAnswerFileCount(std::size_t count) {
+    ui_.LblSum->SetCaption(QString::number(count) + QStringLiteral("人のデータを集計しました"));
+}
+
 void GatheredDisplay::RefreshQuestion(int question, const ChoiceTotals& totals) {
     if (IsQuestion(question)) {
-        totals_[static_cast<std::size_t>(question)] = totals;
+        totals_[question] = totals;
     }
 }
 
 void GatheredDisplay::AppendFreeTextAnswer(int question, const std::string& answer) {
     if (IsQuestion(question)) {
-        answers_[static_cast<std::size_t>(question)].append(window_common::ShownText(answer));
+        answers_[question].append(window_common::ShownText(answer));
+    }
+}
+
+void GatheredDisplay::ShowTotals(int question, const ChoiceTotals& totals) {
+    // Only rows whose total changed are touched.
+    const QuestionBoxControls& box = ui_.Question(question);
+    for (std::size_t row = 0; row < kRows; ++row) {
+        const std::int64_t total = totals[row];
+        CaptionLabel* count = box.Lbln[row];
+        CountBar* bar = box.Lblg[row];
+        if (total >= 1) {
+            if (bar->Count() != total || count->text().isEmpty()) {
+                count->SetCaption(QString::number(total) + QStringLiteral("人"));
+                bar->SetCount(total);
+                bar->setAccessibleName(count->text());
+            }
+            count->setVisible(box.RowsSeen());
+            bar->setVisible(box.RowsSeen());
+        } else {
+            count->setVisible(false);
+            bar->setVisible(false);
+        }
     }
 }
 

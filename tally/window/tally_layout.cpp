@@ -209,6 +209,14 @@ void ArrangeStackingAndTabOrder(const TallyLayout& ui) {
 
 }  // namespace
 
+bool QuestionBoxControls::RowsSeen() const {
+    return ListBox->isHidden();
+}
+
+QString RowDescription(const QString& question, const QString& choice) {
+    return question + QStringLiteral(": ") + choice;
+}
+
 TallyLayout BuildTallyLayout(QWidget* window) {
     window->setObjectName(QStringLiteral("Form1"));
     window->setWindowTitle(QStringLiteral("校内アンケート　Sumvik"));

@@ -31,7 +31,14 @@ struct QuestionBoxControls {
     Rows<CaptionLabel> Lbln{};
     Rows<CountBar> Lblg{};
     QListWidget* ListBox = nullptr;
+
+    // The rows are seen unless the free-text list lies over them. Rows under the list are kept
+    // hidden: what nobody sees, a screen reader should not read out either.
+    bool RowsSeen() const;
 };
+
+// What a screen reader says of a count or a bar besides its number: its question and choice.
+QString RowDescription(const QString& question, const QString& choice);
 
 struct TallyLayout {
     window_common::ScrollingBody* Body = nullptr;
@@ -43,7 +50,7 @@ struct TallyLayout {
     QPushButton* Button3 = nullptr;
     QPushButton* Button4 = nullptr;
     QPushButton* Button5 = nullptr;
-    std::array<QuestionBoxControls, kMaxQuestions + 1> Questions{};  // 1 to 10
+    questionnaire::QuestionTable<QuestionBoxControls, kMaxQuestions> Questions;
 
     // The single-question view: Lbl111 … Lbl115, Lbln111 … Lbln115, Lblg111 … Lblg115.
     FlatGroupBox* GroupBox11 = nullptr;
@@ -53,12 +60,8 @@ struct TallyLayout {
     Rows<CountBar> Lblg11{};
     QListWidget* ListBox11 = nullptr;
 
-    QuestionBoxControls& Question(int question) {
-        return Questions[static_cast<std::size_t>(question)];
-    }
-    const QuestionBoxControls& Question(int question) const {
-        return Questions[static_cast<std::size_t>(question)];
-    }
+    QuestionBoxControls& Question(int question) { return Questions[question]; }
+    const QuestionBoxControls& Question(int question) const { return Questions[question]; }
 };
 
 // The window's place and client size; it opens there, moved and shrunk into the screen's

@@ -6,6 +6,7 @@
 #include "gathered_display.h"
 #include "presentation_keys.h"
 #include "questionnaire/definition.h"
+#include "single_question_view.h"
 #include "tally/core/answer_listing.h"
 #include "tally/core/navigation.h"
 #include "window_common/handler_guard.h"
@@ -25,18 +26,7 @@ const QString kShowSingleQuestionCaption = QStringLiteral("１問ごと拡大表
 const QString kShowListCaption = QStringLiteral("一覧表示");
 
 QuestionKind KindOf(const TallyTables& tables, int question) {
-    return tables.QuestionKinds[static_cast<std::size_t>(question)];
-}
-
-// A box's rows are seen unless its free-text list lies over them. Rows under the list are kept
-// hidden: what nobody sees, a screen reader should not read out either.
-bool RowsSeen(const QuestionBoxControls& box) {
-    return box.ListBox->isHidden();
-}
-
-// What a screen reader says of a count or a bar besides its number: its question and choice.
-QString RowDescription(const QString& question, const QString& choice) {
-    return question + QStringLiteral(": ") + choice;
+    return tables.QuestionKinds[question];
 }
 
 }  // namespace
@@ -59,7 +49,7 @@ TForm1::TForm1(window_common::MessageBoxes& messages, QWidget* parent)
 
     FormCreate();
     for (const QuestionBoxControls& box : ui_.Questions) {
-        if (box.GroupBox != nullptr && !RowsSeen(box)) {
+        if (!box.RowsSeen()) {
             for (CaptionLabel* choice : box.Lbl) {
                 choice->hide();
             }
@@ -71,9 +61,6 @@ TForm1::TForm1(window_common::MessageBoxes& messages, QWidget* parent)
 void TForm1::FormCreate() {
     window_common::RunGuarded(messages_, kApplicationTitle, [this] {
         for (const QuestionBoxControls& box : ui_.Questions) {
-            if (box.GroupBox == nullptr) {
-                continue;  // index 0
-            }
             for (std::size_t row = 0; row < kRows; ++row) {
                 box.Lbln[row]->hide();
                 box.Lblg[row]->hide();
@@ -99,8 +86,7 @@ void TForm1::FormCreate() {
                 box.Lblg[row]->SetCount(0);
             }
             box.GroupBox->show();
-            const QString text =
-                ShownText(tables_.QuestionTexts[static_cast<std::size_t>(question)]);
+            const QString text = ShownText(tables_.QuestionTexts[question]);
             if (box.LblQ0 != nullptr) {
                 box.LblQ0->SetCaption(text);
             } else {
@@ -109,7 +95,7 @@ void TForm1::FormCreate() {
             const QuestionKind kind = KindOf(tables_, question);
             if (questionnaire::IsChoiceKind(kind)) {
                 box.ListBox->hide();
-                const auto& choices = tables_.ChoiceTexts[static_cast<std::size_t>(question)];
+                const auto& choices = tables_.ChoiceTexts[question];
                 for (std::size_t row = 0; row < kRows; ++row) {
                     const QString choice = ShownText(choices[row + 1]);
                     box.Lbl[row]->SetCaption(choice);
@@ -143,7 +129,7 @@ void TForm1::Button1Click() {
     window_common::RunGuarded(messages_, kApplicationTitle, [this] {
         {
             const window_common::WaitCursor wait;
-            GatheredDisplay display(*this);
+            GatheredDisplay display(ui_);
             RunTally(tables_, display);
         }
         if (SingleQuestionViewShown()) {
@@ -206,101 +192,8 @@ void TForm1::Button5Click() {
 }
 
 void TForm1::Button6Click() {
-    window_common::RunGuarded(messages_, kApplicationTitle, [this] {
-        const int question = tables_.CurrentQuestion;
-        ui_.GroupBox11->setTitle(QStringLiteral("第%1問目").arg(question));
-        if (question >= 1 && question <= kMaxQuestions) {
-            const QuestionBoxControls& source = ui_.Question(question);
-            const QString text =
-                ShownText(tables_.QuestionTexts[static_cast<std::size_t>(question)]);
-            ui_.Lbl110->SetCaption(text);
-            const QuestionKind kind = KindOf(tables_, question);
-            if (kind == QuestionKind::FreeText) {
-                ui_.ListBox11->setAccessibleName(text);
-                ui_.ListBox11->show();
-                ui_.ListBox11->clear();
-                const int count = source.ListBox->count();
-                for (int item = 0; item < count; ++item) {
-                    ui_.ListBox11->addItem(source.ListBox->item(item)->text());
-                }
-            } else {
-                ui_.ListBox11->hide();
-                // An undefined question's rows hold only their design captions: show none.
-                const bool defined = kind != QuestionKind::None;
-                for (std::size_t row = 0; row < kRows; ++row) {
-                    ui_.Lbl11[row]->SetCaption(defined ? source.Lbl[row]->text() : QString());
-                }
-                // A count or bar that the list view hides is copied as nothing.
-                for (std::size_t row = 0; row < kRows; ++row) {
-                    const CaptionLabel* count = source.Lbln[row];
-                    ui_.Lbln11[row]->SetCaption(defined && !count->isHidden() ? count->text()
-                                                                              : QString());
-                }
-                for (std::size_t row = 0; row < kRows; ++row) {
-                    const CountBar* bar = source.Lblg[row];
-                    ui_.Lblg11[row]->SetCount(defined && !bar->isHidden() ? bar->Count() : 0);
-                    const QString description = RowDescription(text, ui_.Lbl11[row]->text());
-                    ui_.Lbln11[row]->setAccessibleDescription(description);
-                    ui_.Lblg11[row]->setAccessibleDescription(description);
-                    ui_.Lblg11[row]->setAccessibleName(ui_.Lbln11[row]->text());
-                }
-            }
-        }
-        // Nothing of the rows shows beside the list: a bar may reach past its right edge.
-        const bool rowsShown = ui_.ListBox11->isHidden();
-        for (std::size_t row = 0; row < kRows; ++row) {
-            ui_.Lbl11[row]->setVisible(rowsShown);
-            ui_.Lbln11[row]->setVisible(rowsShown);
-            ui_.Lblg11[row]->setVisible(rowsShown && !ui_.Lbln11[row]->text().isEmpty());
-        }
-    });
-}
-
-void TForm1::PrepareListView() {
-    for (int question = 1; question <= kMaxQuestions; ++question) {
-        for (CaptionLabel* choice : ui_.Question(question).Lbl) {
-            choice->FixWidth(kTalliedChoiceWidth);
-        }
-    }
-    for (int question = 1; question <= kMaxQuestions; ++question) {
-        const QuestionBoxControls& box = ui_.Question(question);
-        for (CaptionLabel* count : box.Lbln) {
-            count->setVisible(RowsSeen(box));
-        }
-    }
-    for (int question = 1; question <= kMaxQuestions; ++question) {
-        ui_.Question(question).ListBox->clear();
-    }
-}
-
-void TForm1::ShowAnswerFileCount(std::size_t count) {
-    ui_.LblSum->SetCaption(QString::number(count) + QStringLiteral("人のデータを集計しました"));
-}
-
-void TForm1::ShowTotals(int question, const ChoiceTotals& totals) {
-    // Only rows whose total changed are touched.
-    QuestionBoxControls& box = ui_.Question(question);
-    for (std::size_t row = 0; row < kRows; ++row) {
-        const std::int64_t total = totals[row];
-        CaptionLabel* count = box.Lbln[row];
-        CountBar* bar = box.Lblg[row];
-        if (total >= 1) {
-            if (bar->Count() != total || count->text().isEmpty()) {
-                count->SetCaption(QString::number(total) + QStringLiteral("人"));
-                bar->SetCount(total);
-                bar->setAccessibleName(count->text());
-            }
-            count->setVisible(RowsSeen(box));
-            bar->setVisible(RowsSeen(box));
-        } else {
-            count->setVisible(false);
-            bar->setVisible(false);
-        }
-    }
-}
-
-void TForm1::AppendAnswers(int question, const QStringList& answers) {
-    ui_.Question(question).ListBox->addItems(answers);
+    window_common::RunGuarded(messages_, kApplicationTitle,
+                              [this] { ShowSingleQuestion(ui_, tables_); });
 }
 
 }  // namespace tally

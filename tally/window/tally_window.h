@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-#include "gathered_display.h"
 #include "tally/core/tally_tables.h"
 #include "tally_layout.h"
 
@@ -14,7 +13,7 @@ class MessageBoxes;
 
 namespace tally {
 
-class TForm1 : public QWidget, public ListViewResults {
+class TForm1 : public QWidget {
     Q_OBJECT
   public:
     explicit TForm1(window_common::MessageBoxes& messages, QWidget* parent = nullptr);
@@ -28,12 +27,6 @@ class TForm1 : public QWidget, public ListViewResults {
     void Button4Click();
     void Button5Click();
     void Button6Click();
-
-    // What the tally run shows in the list view.
-    void PrepareListView() override;
-    void ShowAnswerFileCount(std::size_t count) override;
-    void ShowTotals(int question, const ChoiceTotals& totals) override;
-    void AppendAnswers(int question, const QStringList& answers) override;
 
   private:
     void FormCreate();

@@ -219,8 +219,7 @@ TEST_F(AnswerWindowTest, LaysOutTheWorkedExample) {
     EXPECT_EQ(test_support::PlaceInWindow(window, *Find<QWidget>(window, "Ename")),
               QRect(prompt->x() + prompt->width() + 8, 72, 217, 23));
 
-    EXPECT_EQ(window.QuestionKinds(), (QuestionKindTable{None, R, C, T, R, None, None, None, None,
-                                                         None, None, None, None}));
+    EXPECT_EQ(window.QuestionKinds(), (QuestionKindTable{R, C, T, R}));
     EXPECT_EQ(Find<QLabel>(window, "Label1")->text(), "クラスの生活アンケート");
     EXPECT_EQ(Find<QLabel>(window, "Label2")->text(), "あてはまるものを選んでください。");
     EXPECT_EQ(Find<QLabel>(window, "Label3")->text(), "出席番号と名前");
@@ -261,8 +260,7 @@ TEST_F(AnswerWindowTest, TenQuestionsFillAFifthRowReachedByScrolling) {
     const TForm1& window = Open();
 
     EXPECT_TRUE(messages.Shown.empty());
-    EXPECT_EQ(window.QuestionKinds(),
-              (QuestionKindTable{None, R, C, T, T, R, C, T, R, T, R, None, None}));
+    EXPECT_EQ(window.QuestionKinds(), (QuestionKindTable{R, C, T, T, R, C, T, R, T, R}));
     EXPECT_EQ(Find<QLabel>(window, "Label3")->text(), "");
     EXPECT_FALSE(Find<QLineEdit>(window, "Ename")->isVisible());
 
