@@ -863,13 +863,8 @@ TEST_P(AnswerWindowOnScreen, LiesInsideTheScreenAndEveryControlCanBeScrolledToAn
                                                    "[END]\n"));
 }
 
-INSTANTIATE_TEST_SUITE_P(SchoolScreens, AnswerWindowOnScreen,
-                         ::testing::ValuesIn(test_support::kTestScreens), [](const auto& tested) {
-                             return QStringLiteral("%1x%2at%3")
-                                 .arg(tested.param.Width)
-                                 .arg(tested.param.Height)
-                                 .arg(tested.param.Percent)
-                                 .toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    SchoolScreens, AnswerWindowOnScreen, ::testing::ValuesIn(test_support::kTestScreens),
+    test_support::ScreenTestName<::testing::TestParamInfo<test_support::TestScreen>>);
 
 }  // namespace

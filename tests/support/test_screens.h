@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <ostream>
+#include <string>
 
 class QScreen;
 
@@ -32,6 +33,16 @@ inline constexpr std::array<TestScreen, 8> kTestScreens{{
 
 // "1366x768 at 125 %".
 QString ScreenName(const TestScreen& screen);
+
+// A test's name for its screen parameter: "1366x768at125".
+template <typename ParamInfo>
+std::string ScreenTestName(const ParamInfo& tested) {
+    return QStringLiteral("%1x%2at%3")
+        .arg(tested.param.Width)
+        .arg(tested.param.Height)
+        .arg(tested.param.Percent)
+        .toStdString();
+}
 
 inline void PrintTo(const TestScreen& screen, std::ostream* out) {
     *out << ScreenName(screen).toStdString();

@@ -1008,13 +1008,8 @@ TEST_P(TallyWindowOnScreen, LiesInsideTheScreenAndEveryButtonCanBeScrolledToAndC
     expectInside("back in the list view");
 }
 
-INSTANTIATE_TEST_SUITE_P(SchoolScreens, TallyWindowOnScreen,
-                         ::testing::ValuesIn(test_support::kTestScreens), [](const auto& tested) {
-                             return QStringLiteral("%1x%2at%3")
-                                 .arg(tested.param.Width)
-                                 .arg(tested.param.Height)
-                                 .arg(tested.param.Percent)
-                                 .toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    SchoolScreens, TallyWindowOnScreen, ::testing::ValuesIn(test_support::kTestScreens),
+    test_support::ScreenTestName<::testing::TestParamInfo<test_support::TestScreen>>);
 
 }  // namespace
