@@ -28,16 +28,16 @@
 
 #include "questionnaire/answer_sheet.h"
 #include "support/held_open_elsewhere.h"
-#include "support/recording_message_boxes.h"
 #include "support/test_screens.h"
 #include "support/test_support.h"
 #include "support/widget_input.h"
+#include "support/window_test_fixture.h"
 #include "support/window_test_support.h"
-#include "window_common/message_boxes.h"
 
 namespace {
 
 using questionnaire::QuestionKind;
+using test_support::Accessible;
 using test_support::ReadBytes;
 using test_support::ShownMessage;
 using test_support::Sjis;
@@ -47,7 +47,6 @@ constexpr auto R = QuestionKind::SingleChoice;
 constexpr auto C = QuestionKind::MultipleChoice;
 constexpr auto T = QuestionKind::FreeText;
 
-using test_support::Find;
 using test_support::SjisText;
 
 // The send button, by what it does.
@@ -62,41 +61,12 @@ std::string ThisComputersFile(std::string_view utf8LinesAfterName) {
     return questionnaire::ComputerName() + "\r\n" + SjisText(utf8LinesAfterName);
 }
 
-QStringList RadioTexts(const QWidget& window, const QString& group) {
-    QStringList texts;
-    for (const QRadioButton* button :
-         Find<QGroupBox>(window, group)->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
-        texts << button->text() + (button->isChecked() ? "*" : "");
-    }
-    return texts;
-}
-
-QStringList ListTexts(const QWidget& window, const QString& list) {
-    QStringList texts;
-    const QListWidget* widget = Find<QListWidget>(window, list);
-    for (int row = 0; row < widget->count(); ++row) {
-        texts << widget->item(row)->text() +
-                     (widget->item(row)->checkState() == Qt::Unchecked ? "" : "*");
-    }
-    return texts;
-}
-
-QRadioButton* RadioButton(const QWidget& window, const QString& group, int index) {
-    return Find<QGroupBox>(window, group)
-        ->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)
-        .at(index);
-}
-
 // A click on the button's circle, where a pupil clicks.
 void Choose(QRadioButton* button) {
     test_support::Click(button, QPoint(8, button->height() / 2));
 }
 
-void Press(const QWidget& window) {
-    test_support::Click(Find<QPushButton>(window, kSendButton));
-}
-
-class AnswerWindowTest : public ::testing::Test {
+class AnswerWindowTest : public test_support::WindowTest<TForm1> {
   protected:
     void WriteDefinition(std::string_view utf8) {
         test_support::WriteBytes("data.txt", SjisText(utf8));
@@ -126,17 +96,31 @@ class AnswerWindowTest : public ::testing::Test {
                         "[C]質問十一\nx\n");
     }
 
-    // Creates and shows the window, as the program does; on the given screen, or the primary.
-    TForm1& Open(QScreen* screen = nullptr) {
-        window_ = std::make_unique<TForm1>(messages);
-        if (screen != nullptr) {
-            // A window opens on the screen its position lies on: its place on that screen.
-            window_->setScreen(screen);
-            window_->move(screen->geometry().topLeft() + window_->pos());
+    // The choices of a radio group, each chosen one marked "*".
+    QStringList RadioTexts(const QString& group) const {
+        QStringList texts;
+        for (const QRadioButton* button :
+             Get<QGroupBox>(group)->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
+            texts << button->text() + (button->isChecked() ? "*" : "");
         }
-        window_->show();
-        EXPECT_TRUE(test_support::WaitForExposed(window_.get()));
-        return *window_;
+        return texts;
+    }
+
+    // The items of a check list, each ticked one marked "*".
+    QStringList ListTexts(const QString& list) const {
+        QStringList texts;
+        const QListWidget* widget = Get<QListWidget>(list);
+        for (int row = 0; row < widget->count(); ++row) {
+            texts << widget->item(row)->text() +
+                         (widget->item(row)->checkState() == Qt::Unchecked ? "" : "*");
+        }
+        return texts;
+    }
+
+    QRadioButton* RadioButton(const QString& group, int index) const {
+        return Get<QGroupBox>(group)
+            ->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)
+            .at(index);
     }
 
     void ExpectMessages(const std::vector<std::pair<ShownMessage::Kind, QString>>& expected) {
@@ -147,12 +131,6 @@ class AnswerWindowTest : public ::testing::Test {
             EXPECT_EQ(messages.Shown[i].Text, expected[i].second) << i;
         }
     }
-
-    test_support::TemporaryWorkingFolder folder;
-    test_support::RecordingMessageBoxes messages;
-
-  private:
-    std::unique_ptr<TForm1> window_;
 };
 
 constexpr auto Sent = std::make_pair(ShownMessage::Kind::Message, "送信しました");
@@ -172,19 +150,19 @@ TEST_F(AnswerWindowTest, LaysOutTheWorkedExample) {
     EXPECT_EQ(window.windowTitle(), "校内アンケート　回答用紙");
     EXPECT_EQ(window.size(), QSize(988, 679));
     EXPECT_EQ(window.palette().color(QPalette::Window), QColor(192, 220, 192));
-    EXPECT_EQ(Find<QGroupBox>(window, "GroupBox1")->palette().color(QPalette::Window),
+    EXPECT_EQ(Get<QGroupBox>("GroupBox1")->palette().color(QPalette::Window),
               QColor(192, 192, 192));
-    EXPECT_EQ(Find<QPushButton>(window, kSendButton)->text(), "入力終了（送信）");
-    EXPECT_EQ(Find<QPushButton>(window, kSendButton)->font().pixelSize(), 19);
-    EXPECT_TRUE(Find<QPushButton>(window, kSendButton)->font().bold());
-    EXPECT_EQ(Find<QLabel>(window, "Label1")->font().pixelSize(), 27);
-    EXPECT_EQ(Find<QLabel>(window, "lblTitle01")->font().pixelSize(), 15);
+    EXPECT_EQ(Get<QPushButton>(kSendButton)->text(), "入力終了（送信）");
+    EXPECT_EQ(Get<QPushButton>(kSendButton)->font().pixelSize(), 19);
+    EXPECT_TRUE(Get<QPushButton>(kSendButton)->font().bold());
+    EXPECT_EQ(Get<QLabel>("Label1")->font().pixelSize(), 27);
+    EXPECT_EQ(Get<QLabel>("lblTitle01")->font().pixelSize(), 15);
 
     // Labels size themselves to their captions: only their corner is fixed.
     const std::pair<const char*, QPoint> labelCorners[] = {
         {"Label1", QPoint(16, 8)}, {"Label2", QPoint(16, 48)}, {"Label3", QPoint(24, 72)}};
     for (const auto& [name, corner] : labelCorners) {
-        EXPECT_EQ(Find<QLabel>(window, name)->pos(), corner) << name;
+        EXPECT_EQ(Get<QLabel>(name)->pos(), corner) << name;
     }
     const std::pair<const char*, QRect> geometries[] = {
         {"Button1", QRect(800, 40, 177, 41)},
@@ -205,7 +183,7 @@ TEST_F(AnswerWindowTest, LaysOutTheWorkedExample) {
         {"Edit10", QRect(88, 32, 385, 23)},
     };
     for (const auto& [name, expected] : geometries) {
-        const QWidget* control = Find<QWidget>(window, name);
+        const QWidget* control = Get(name);
         // Boxes are placed in the window; the controls inside a box in their box.
         const QRect place = control->parentWidget()->inherits("QGroupBox")
                                 ? control->geometry()
@@ -213,43 +191,41 @@ TEST_F(AnswerWindowTest, LaysOutTheWorkedExample) {
         EXPECT_EQ(place, expected) << name;
     }
     // The name field keeps its size and moves right of a prompt too long for its place.
-    const QLabel* prompt = Find<QLabel>(window, "Label3");
+    const QLabel* prompt = Get<QLabel>("Label3");
     EXPECT_EQ(prompt->text(), "出席番号と名前");
     EXPECT_GT(prompt->x() + prompt->width(), 64);
-    EXPECT_EQ(test_support::PlaceInWindow(window, *Find<QWidget>(window, "Ename")),
-              QRect(prompt->x() + prompt->width() + 8, 72, 217, 23));
+    EXPECT_EQ(PlaceInWindow("Ename"), QRect(prompt->x() + prompt->width() + 8, 72, 217, 23));
 
     EXPECT_EQ(window.QuestionKinds(), (QuestionKindTable{R, C, T, R}));
-    EXPECT_EQ(Find<QLabel>(window, "Label1")->text(), "クラスの生活アンケート");
-    EXPECT_EQ(Find<QLabel>(window, "Label2")->text(), "あてはまるものを選んでください。");
-    EXPECT_EQ(Find<QLabel>(window, "Label3")->text(), "出席番号と名前");
-    EXPECT_TRUE(Find<QLineEdit>(window, "Ename")->isVisible());
-    EXPECT_EQ(Find<QLabel>(window, "lblTitle02")->text(), "好きな教科はどれですか。（いくつでも）");
+    EXPECT_EQ(Text("Label1"), "クラスの生活アンケート");
+    EXPECT_EQ(Text("Label2"), "あてはまるものを選んでください。");
+    EXPECT_EQ(Text("Label3"), "出席番号と名前");
+    EXPECT_TRUE(Shown("Ename"));
+    EXPECT_EQ(Text("lblTitle02"), "好きな教科はどれですか。（いくつでも）");
 
     // One input control per shown box, the one of the question's kind.
     const std::pair<int, const char*> shownControls[] = {
         {1, "RadioGroup1"}, {2, "CheckListBox2"}, {3, "Memo3"}, {4, "RadioGroup4"}};
     for (const auto& [question, control] : shownControls) {
         const QString q = QString::number(question);
-        EXPECT_TRUE(Find<QGroupBox>(window, "GroupBox" + q)->isVisible()) << question;
+        EXPECT_TRUE(Shown("GroupBox" + q)) << question;
         int visible = 0;
         for (const QString& name : {"RadioGroup" + q, "CheckListBox" + q, "Memo" + q}) {
-            visible += Find<QWidget>(window, name)->isVisible() ? 1 : 0;
+            visible += Shown(name) ? 1 : 0;
         }
         EXPECT_EQ(visible, 1) << question;
-        EXPECT_TRUE(Find<QWidget>(window, control)->isVisible()) << control;
+        EXPECT_TRUE(Shown(control)) << control;
     }
     for (int question = 5; question <= 10; ++question) {
-        EXPECT_FALSE(Find<QGroupBox>(window, QString("GroupBox%1").arg(question))->isVisible());
+        EXPECT_FALSE(Shown(QString("GroupBox%1").arg(question)));
     }
-    EXPECT_EQ(Find<QLabel>(window, "Lbl1")->text(), "一つ選択");
-    EXPECT_EQ(Find<QLabel>(window, "Lbl2")->text(), "複数選択可");
-    EXPECT_EQ(Find<QLabel>(window, "Lbl3")->text(), "ここに入力");
-    EXPECT_EQ(RadioTexts(window, "RadioGroup1"), QStringList({"はい", "ときどき", "いいえ"}));
-    EXPECT_EQ(ListTexts(window, "CheckListBox2"),
-              QStringList({"国語", "算数", "理科", "社会", "体育"}));
-    EXPECT_EQ(Find<QPlainTextEdit>(window, "Memo3")->toPlainText(), "");
-    EXPECT_EQ(Find<QPlainTextEdit>(window, "Memo4")->toPlainText(), "Memo01");
+    EXPECT_EQ(Text("Lbl1"), "一つ選択");
+    EXPECT_EQ(Text("Lbl2"), "複数選択可");
+    EXPECT_EQ(Text("Lbl3"), "ここに入力");
+    EXPECT_EQ(RadioTexts("RadioGroup1"), QStringList({"はい", "ときどき", "いいえ"}));
+    EXPECT_EQ(ListTexts("CheckListBox2"), QStringList({"国語", "算数", "理科", "社会", "体育"}));
+    EXPECT_EQ(Get<QPlainTextEdit>("Memo3")->toPlainText(), "");
+    EXPECT_EQ(Get<QPlainTextEdit>("Memo4")->toPlainText(), "Memo01");
 
     EXPECT_FALSE(window.findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
     EXPECT_FALSE(window.findChild<QScrollArea*>()->horizontalScrollBar()->isVisible());
@@ -261,25 +237,25 @@ TEST_F(AnswerWindowTest, TenQuestionsFillAFifthRowReachedByScrolling) {
 
     EXPECT_TRUE(messages.Shown.empty());
     EXPECT_EQ(window.QuestionKinds(), (QuestionKindTable{R, C, T, T, R, C, T, R, T, R}));
-    EXPECT_EQ(Find<QLabel>(window, "Label3")->text(), "");
-    EXPECT_FALSE(Find<QLineEdit>(window, "Ename")->isVisible());
+    EXPECT_EQ(Text("Label3"), "");
+    EXPECT_FALSE(Shown("Ename"));
 
     // Seven choice lines give five buttons; a marker right after a marker gives none.
-    EXPECT_EQ(RadioTexts(window, "RadioGroup1"), QStringList({"あ", "い", "う", "え", "お"}));
-    EXPECT_TRUE(Find<QGroupBox>(window, "GroupBox8")->isVisible());
-    EXPECT_EQ(RadioTexts(window, "RadioGroup8"), QStringList());
-    EXPECT_EQ(ListTexts(window, "CheckListBox2"), QStringList({"A&B", "二"}));
+    EXPECT_EQ(RadioTexts("RadioGroup1"), QStringList({"あ", "い", "う", "え", "お"}));
+    EXPECT_TRUE(Shown("GroupBox8"));
+    EXPECT_EQ(RadioTexts("RadioGroup8"), QStringList());
+    EXPECT_EQ(ListTexts("CheckListBox2"), QStringList({"A&B", "二"}));
 
     // Boxes 9 and 10 carry the question as their caption ("&" shown as written).
     for (const char* box : {"GroupBox9", "GroupBox10"}) {
-        EXPECT_TRUE(Find<QGroupBox>(window, box)->isVisible()) << box;
+        EXPECT_TRUE(Shown(box)) << box;
     }
-    EXPECT_EQ(Find<QGroupBox>(window, "GroupBox9")->title(), "質問九 && 自由記述");
-    EXPECT_EQ(Find<QGroupBox>(window, "GroupBox10")->title(), "質問十");
-    EXPECT_TRUE(Find<QLineEdit>(window, "Edit9")->isVisible());
-    EXPECT_EQ(Find<QLineEdit>(window, "Edit9")->text(), "");
-    EXPECT_EQ(Find<QLineEdit>(window, "Edit10")->text(), "Edit1");
-    EXPECT_TRUE(Find<QGroupBox>(window, "RadioGroup10")->isVisible());
+    EXPECT_EQ(Get<QGroupBox>("GroupBox9")->title(), "質問九 && 自由記述");
+    EXPECT_EQ(Get<QGroupBox>("GroupBox10")->title(), "質問十");
+    EXPECT_TRUE(Shown("Edit9"));
+    EXPECT_EQ(Get<QLineEdit>("Edit9")->text(), "");
+    EXPECT_EQ(Get<QLineEdit>("Edit10")->text(), "Edit1");
+    EXPECT_TRUE(Shown("RadioGroup10"));
 
     const auto* scrollArea = window.findChild<QScrollArea*>();
     // The window widens by the scroll bar, so the bar covers nothing of the right column.
@@ -290,7 +266,7 @@ TEST_F(AnswerWindowTest, TenQuestionsFillAFifthRowReachedByScrolling) {
     // Scrolled to the end, the fifth row is seen whole.
     scrollArea->verticalScrollBar()->setValue(scrollArea->verticalScrollBar()->maximum());
     for (const char* box : {"GroupBox9", "GroupBox10"}) {
-        const QWidget* control = Find<QWidget>(window, box);
+        const QWidget* control = Get(box);
         const QRect seen(control->mapTo(scrollArea->viewport(), QPoint(0, 0)), control->size());
         EXPECT_TRUE(scrollArea->viewport()->rect().contains(seen)) << box;
     }
@@ -324,21 +300,21 @@ TEST_F(AnswerWindowTest, SendWritesTheAnswersOfEveryKind) {
         "[R]行き先はどこがよいですか\n動物園\n水族館\n博物館\n"
         "[C]持って行きたいものを選んでください\n水筒\nカメラ\nおやつ\n雨具\n"
         "[T]感想を書いてください\n");
-    const TForm1& window = Open();
+    Open();
 
     // A character code page 932 cannot hold is written as "?", once the pupil agrees.
-    Find<QLineEdit>(window, "Ename")->setText("1年2組5番\u00e9");
+    Get<QLineEdit>("Ename")->setText("1年2組5番\u00e9");
     messages.NextConfirmation = true;
-    Choose(RadioButton(window, "RadioGroup1", 1));
-    auto* list = Find<QListWidget>(window, "CheckListBox2");
+    Choose(RadioButton("RadioGroup1", 1));
+    auto* list = Get<QListWidget>("CheckListBox2");
     list->item(0)->setCheckState(Qt::Checked);
     list->item(3)->setCheckState(Qt::Checked);
-    auto* memo = Find<QPlainTextEdit>(window, "Memo3");
+    auto* memo = Get<QPlainTextEdit>("Memo3");
     memo->insertPlainText("楽しみです。");
     test_support::KeyClick(memo, Qt::Key_Return);
     memo->insertPlainText("晴れるといいな。");
     ASSERT_EQ(memo->blockCount(), 2);
-    Press(window);
+    ASSERT_TRUE(Click(kSendButton));
 
     EXPECT_EQ(AnswerFileBytes(), ThisComputersFile("1年2組5番?\n"
                                                    "[Q1R]\n0\n1\n0\n"
@@ -347,15 +323,15 @@ TEST_F(AnswerWindowTest, SendWritesTheAnswersOfEveryKind) {
                                                    "[END]\n"));
     ExpectMessages({CannotBeSent("\u00e9"), Sent});
     // The answers stay on screen.
-    EXPECT_EQ(RadioTexts(window, "RadioGroup1"), QStringList({"動物園", "水族館*", "博物館"}));
+    EXPECT_EQ(RadioTexts("RadioGroup1"), QStringList({"動物園", "水族館*", "博物館"}));
     EXPECT_EQ(memo->toPlainText(), "楽しみです。\n晴れるといいな。");
 
     // A second press replaces the file with the answers as they are then.
-    Choose(RadioButton(window, "RadioGroup1", 2));
+    Choose(RadioButton("RadioGroup1", 2));
     list->item(0)->setCheckState(Qt::Unchecked);
     memo->setPlainText("a\nb\nc");
-    Find<QLineEdit>(window, "Ename")->clear();
-    Press(window);
+    Get<QLineEdit>("Ename")->clear();
+    ASSERT_TRUE(Click(kSendButton));
 
     EXPECT_EQ(AnswerFileBytes(), ThisComputersFile("\n"
                                                    "[Q1R]\n0\n0\n1\n"
@@ -367,12 +343,12 @@ TEST_F(AnswerWindowTest, SendWritesTheAnswersOfEveryKind) {
 
 TEST_F(AnswerWindowTest, SendWritesOnlyDefinedQuestionsAndAnEmptyLineForAHiddenName) {
     WriteTenQuestions();
-    const TForm1& window = Open();
-    Choose(RadioButton(window, "RadioGroup5", 1));
-    Find<QListWidget>(window, "CheckListBox6")->item(0)->setCheckState(Qt::Checked);
+    Open();
+    Choose(RadioButton("RadioGroup5", 1));
+    Get<QListWidget>("CheckListBox6")->item(0)->setCheckState(Qt::Checked);
     // A pasted line break would split the answer line: the parts are joined.
-    Find<QLineEdit>(window, "Edit9")->setText("九の\n答え");
-    Press(window);
+    Get<QLineEdit>("Edit9")->setText("九の\n答え");
+    ASSERT_TRUE(Click(kSendButton));
 
     EXPECT_EQ(AnswerFileBytes(), ThisComputersFile("\n"
                                                    "[Q1R]\n0\n0\n0\n0\n0\n"
@@ -394,8 +370,8 @@ TEST_F(AnswerWindowTest, ReadOnlyAnswerFileIsReportedAndKept) {
     const std::string fileName = questionnaire::AnswerFileName(questionnaire::ComputerName());
     test_support::WriteBytes(fileName, "old answers\r\n");
     test_support::MakeReadOnly(fileName);
-    const TForm1& window = Open();
-    Press(window);
+    Open();
+    ASSERT_TRUE(Click(kSendButton));
 
     ExpectMessages({{ShownMessage::Kind::Error, "ファイルへのアクセスが拒否されました."}});
     EXPECT_EQ(ReadBytes(fileName), "old answers\r\n");
@@ -405,13 +381,13 @@ TEST_F(AnswerWindowTest, ReadOnlyAnswerFileIsReportedAndKept) {
 TEST_F(AnswerWindowTest, AnAnswerFileHeldOpenElsewhereIsReportedAsHeldOpenAndKept) {
     WriteWorkedExample();
     const TForm1& window = Open();
-    Press(window);
+    ASSERT_TRUE(Click(kSendButton));
     const std::string previous = AnswerFileBytes();
-    Find<QLineEdit>(window, "Ename")->setText("山田");
+    Get<QLineEdit>("Ename")->setText("山田");
     {
         const test_support::HeldOpenElsewhere reader(
             test_support::FilePath(questionnaire::AnswerFileName(questionnaire::ComputerName())));
-        Press(window);
+        ASSERT_TRUE(Click(kSendButton));
     }
 
     ExpectMessages({Sent, {ShownMessage::Kind::Error, "I/O エラー (32)"}});
@@ -425,13 +401,13 @@ TEST_F(AnswerWindowTest, FullDiskIsReportedAndThePreviousAnswersKept) {
         GTEST_SKIP() << disk.SkipReason();
     }
     WriteWorkedExample();
-    const TForm1& window = Open();
-    Press(window);
+    Open();
+    ASSERT_TRUE(Click(kSendButton));
     const std::string previous = AnswerFileBytes();
     disk.FillUp();
 
-    Find<QLineEdit>(window, "Ename")->setText("山田");
-    Press(window);
+    Get<QLineEdit>("Ename")->setText("山田");
+    ASSERT_TRUE(Click(kSendButton));
 
     ExpectMessages({Sent, {ShownMessage::Kind::Error, "I/O エラー (112)"}});
     EXPECT_EQ(AnswerFileBytes(), previous);
@@ -441,36 +417,36 @@ TEST_F(AnswerWindowTest, MissingDefinitionLeavesTheDesignedWindowThatStillSends)
     const TForm1& window = Open();
     ExpectMessages({{ShownMessage::Kind::Error, "ファイルが見つかりません."}});
 
-    EXPECT_EQ(Find<QLabel>(window, "Label1")->text(), "Label1");
-    EXPECT_EQ(Find<QLabel>(window, "Label2")->text(), "このアンケートの説明");
-    EXPECT_EQ(Find<QLabel>(window, "Label3")->text(), "氏名");
-    EXPECT_FALSE(Find<QLineEdit>(window, "Ename")->isHidden());
+    EXPECT_EQ(Text("Label1"), "Label1");
+    EXPECT_EQ(Text("Label2"), "このアンケートの説明");
+    EXPECT_EQ(Text("Label3"), "氏名");
+    EXPECT_FALSE(Get<QLineEdit>("Ename")->isHidden());
     for (int question = 1; question <= 10; ++question) {
-        EXPECT_TRUE(Find<QGroupBox>(window, QString("GroupBox%1").arg(question))->isHidden());
+        EXPECT_TRUE(Get<QGroupBox>(QString("GroupBox%1").arg(question))->isHidden());
     }
     EXPECT_EQ(window.QuestionKinds(), QuestionKindTable{});
 
-    Find<QLineEdit>(window, "Ename")->setText("山田");
-    Press(window);
+    Get<QLineEdit>("Ename")->setText("山田");
+    ASSERT_TRUE(Click(kSendButton));
     EXPECT_EQ(AnswerFileBytes(), ThisComputersFile("山田\n[END]\n"));
     ExpectMessages({{ShownMessage::Kind::Error, "ファイルが見つかりません."}, Sent});
 }
 
 TEST_F(AnswerWindowTest, CharactersWithoutACp932FormAreSentAsQuestionMarksOnlyWhenAgreed) {
     WriteWorkedExample();
-    const TForm1& window = Open();
-    Find<QLineEdit>(window, "Ename")->setText("はなこ\u2661");
-    Find<QPlainTextEdit>(window, "Memo3")->setPlainText("楽しい\U0001F600\u2661\U00020BB7");
+    Open();
+    Get<QLineEdit>("Ename")->setText("はなこ\u2661");
+    Get<QPlainTextEdit>("Memo3")->setPlainText("楽しい\U0001F600\u2661\U00020BB7");
 
     messages.NextConfirmation = false;
-    Press(window);
+    ASSERT_TRUE(Click(kSendButton));
     ExpectMessages({CannotBeSent("\u2661\U0001F600\U00020BB7")});
     EXPECT_FALSE(std::filesystem::exists(
         test_support::FilePath(questionnaire::AnswerFileName(questionnaire::ComputerName()))))
         << "No writes nothing";
 
     messages.NextConfirmation = true;
-    Press(window);
+    ASSERT_TRUE(Click(kSendButton));
     ExpectMessages({CannotBeSent("\u2661\U0001F600\U00020BB7"),
                     CannotBeSent("\u2661\U0001F600\U00020BB7"), Sent});
     const std::string file = AnswerFileBytes();
@@ -480,8 +456,8 @@ TEST_F(AnswerWindowTest, CharactersWithoutACp932FormAreSentAsQuestionMarksOnlyWh
 
 TEST_F(AnswerWindowTest, ClickingAChoiceWordTicksItAndNothingLooksChosenUnticked) {
     WriteWorkedExample();
-    TForm1& window = Open();
-    auto* list = Find<QListWidget>(window, "CheckListBox2");
+    Open();
+    auto* list = Get<QListWidget>("CheckListBox2");
     const auto clickOnWord = [list](int row) {
         const QRect item = list->visualItemRect(list->item(row));
         test_support::Click(list->viewport(), QPoint(60, item.center().y()));
@@ -489,11 +465,9 @@ TEST_F(AnswerWindowTest, ClickingAChoiceWordTicksItAndNothingLooksChosenUnticked
 
     clickOnWord(3);
     clickOnWord(1);
-    EXPECT_EQ(ListTexts(window, "CheckListBox2"),
-              QStringList({"国語", "算数*", "理科", "社会*", "体育"}));
+    EXPECT_EQ(ListTexts("CheckListBox2"), QStringList({"国語", "算数*", "理科", "社会*", "体育"}));
     clickOnWord(1);
-    EXPECT_EQ(ListTexts(window, "CheckListBox2"),
-              QStringList({"国語", "算数", "理科", "社会*", "体育"}));
+    EXPECT_EQ(ListTexts("CheckListBox2"), QStringList({"国語", "算数", "理科", "社会*", "体育"}));
     EXPECT_TRUE(list->selectedItems().isEmpty());
     // The clicked but unticked item, under the mouse, is drawn on the list's own background.
     const QRect unticked = list->visualItemRect(list->item(1));
@@ -505,9 +479,8 @@ TEST_F(AnswerWindowTest, ClickingAChoiceWordTicksItAndNothingLooksChosenUnticked
     list->setFocus();
     list->setCurrentRow(0);
     test_support::KeyClick(list, Qt::Key_Space);
-    EXPECT_EQ(ListTexts(window, "CheckListBox2"),
-              QStringList({"国語*", "算数", "理科", "社会*", "体育"}));
-    Press(window);
+    EXPECT_EQ(ListTexts("CheckListBox2"), QStringList({"国語*", "算数", "理科", "社会*", "体育"}));
+    ASSERT_TRUE(Click(kSendButton));
     EXPECT_NE(AnswerFileBytes().find("[Q2C]\r\n1\r\n0\r\n0\r\n1\r\n0\r\n"), std::string::npos);
 }
 
@@ -515,10 +488,9 @@ TEST_F(AnswerWindowTest, BoxesAreFlatSilverAndTheTaskBarSaysTheTitle) {
     WriteWorkedExample();
     TForm1& window = Open();
     const QColor silver(192, 192, 192);
-    EXPECT_EQ(test_support::PixelAt(*Find<QWidget>(window, "GroupBox1"), QPoint(40, 100)), silver);
-    EXPECT_EQ(test_support::PixelAt(*Find<QWidget>(window, "RadioGroup1"), QPoint(300, 80)),
-              silver);
-    EXPECT_EQ(test_support::PixelAt(*Find<QWidget>(window, "GroupBox2"), QPoint(40, 110)), silver);
+    EXPECT_EQ(test_support::PixelAt(*Get("GroupBox1"), QPoint(40, 100)), silver);
+    EXPECT_EQ(test_support::PixelAt(*Get("RadioGroup1"), QPoint(300, 80)), silver);
+    EXPECT_EQ(test_support::PixelAt(*Get("GroupBox2"), QPoint(40, 110)), silver);
 
     NameAnswerApplication();
     EXPECT_EQ(window.windowIconText(), "回答用紙");
@@ -535,26 +507,24 @@ TEST_F(AnswerWindowTest, TheTopBandStaysAndTheWindowFitsAnXgaScreen) {
     auto* scrollArea = window.findChild<QScrollArea*>();
     scrollArea->verticalScrollBar()->setValue(scrollArea->verticalScrollBar()->maximum());
     ASSERT_GT(scrollArea->verticalScrollBar()->value(), 0);
-    const QWidget* send = Find<QWidget>(window, kSendButton);
-    EXPECT_EQ(test_support::PlaceInWindow(window, *send), QRect(800, 40, 177, 41));
-    EXPECT_TRUE(send->isVisible());
+    EXPECT_EQ(PlaceInWindow(kSendButton), QRect(800, 40, 177, 41));
+    EXPECT_TRUE(Shown(kSendButton));
 
     // In a small window the send button is reached by scrolling sideways.
     window.resize(500, 400);
     QApplication::processEvents();
     ASSERT_TRUE(scrollArea->horizontalScrollBar()->isVisible());
-    EXPECT_FALSE(window.rect().contains(test_support::PlaceInWindow(window, *send)));
+    EXPECT_FALSE(window.rect().contains(PlaceInWindow(kSendButton)));
     scrollArea->horizontalScrollBar()->setValue(scrollArea->horizontalScrollBar()->maximum());
-    EXPECT_TRUE(window.rect().contains(test_support::PlaceInWindow(window, *send)));
+    EXPECT_TRUE(window.rect().contains(PlaceInWindow(kSendButton)));
 }
 
 TEST_F(AnswerWindowTest, HugeTextsAreShownCut) {
     WriteDefinition(std::string(50000, 'T') + "\n説明\n\n[C]質問\n" + std::string(3000, 'c') +
                     "\n");
-    const TForm1& window = Open();
-    EXPECT_EQ(Find<QLabel>(window, "Label1")->text(), QString(2000, 'T') + QChar(0x2026));
-    EXPECT_EQ(ListTexts(window, "CheckListBox1"),
-              QStringList({QString(2000, 'c') + QChar(0x2026)}));
+    Open();
+    EXPECT_EQ(Text("Label1"), QString(2000, 'T') + QChar(0x2026));
+    EXPECT_EQ(ListTexts("CheckListBox1"), QStringList({QString(2000, 'c') + QChar(0x2026)}));
 }
 
 // The questions and choices of WriteTenQuestions, as the window shows them.
@@ -576,19 +546,11 @@ const ShownQuestion kTenQuestions[] = {
     {R, "質問十", {"はい", "いいえ"}},
 };
 
-QAccessibleInterface* Accessible(QObject* object) {
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
-    if (accessible == nullptr) {
-        throw std::runtime_error("no accessible interface");
-    }
-    return accessible;
-}
-
 TEST_F(AnswerWindowTest, AScreenReaderNamesEveryAnswerControlByItsQuestion) {
     WriteTenQuestions("出席番号と名前");
-    const TForm1& window = Open();
+    Open();
 
-    QAccessibleInterface* name = Accessible(Find<QLineEdit>(window, "Ename"));
+    QAccessibleInterface* name = Accessible(Get<QLineEdit>("Ename"));
     EXPECT_EQ(name->text(QAccessible::Name), "出席番号と名前");
     EXPECT_FALSE(name->state().invisible);
 
@@ -596,9 +558,9 @@ TEST_F(AnswerWindowTest, AScreenReaderNamesEveryAnswerControlByItsQuestion) {
         SCOPED_TRACE(question);
         const ShownQuestion& shown = kTenQuestions[question - 1];
         const QString q = QString::number(question);
-        QWidget* radioGroup = Find<QWidget>(window, "RadioGroup" + q);
-        QWidget* checkList = Find<QWidget>(window, "CheckListBox" + q);
-        QWidget* freeText = Find<QWidget>(window, (question <= 8 ? "Memo" : "Edit") + q);
+        QWidget* radioGroup = Get("RadioGroup" + q);
+        QWidget* checkList = Get("CheckListBox" + q);
+        QWidget* freeText = Get((question <= 8 ? "Memo" : "Edit") + q);
         // The controls of the other kinds are hidden, and hidden from a screen reader too.
         EXPECT_EQ(Accessible(radioGroup)->state().invisible, shown.Kind != R);
         EXPECT_EQ(Accessible(checkList)->state().invisible, shown.Kind != C);
@@ -647,8 +609,8 @@ TEST_F(AnswerWindowTest, AScreenReaderNamesEveryAnswerControlByItsQuestion) {
 
 TEST_F(AnswerWindowTest, EnterOnTheFocusedSendButtonSendsAsSpaceDoes) {
     WriteWorkedExample();
-    const TForm1& window = Open();
-    auto* send = Find<QPushButton>(window, kSendButton);
+    Open();
+    auto* send = Get<QPushButton>(kSendButton);
     send->setFocus();
 
     const struct {
@@ -669,15 +631,15 @@ TEST_F(AnswerWindowTest, EnterOnTheFocusedSendButtonSendsAsSpaceDoes) {
               questionnaire::ComputerName());
 
     // Enter in the name field sends nothing: only the focused button takes it.
-    test_support::KeyClick(Find<QLineEdit>(window, "Ename"), Qt::Key_Return);
+    test_support::KeyClick(Get<QLineEdit>("Ename"), Qt::Key_Return);
     EXPECT_EQ(messages.Shown.size(), 3u);
 }
 
 TEST_F(AnswerWindowTest, ArrowKeysChooseTheRadioButtonTheyMoveTo) {
     WriteTenQuestions();
     const TForm1& window = Open();
-    RadioButton(window, "RadioGroup1", 0)->setFocus();
-    ASSERT_EQ(RadioTexts(window, "RadioGroup1"), QStringList({"あ", "い", "う", "え", "お"}));
+    RadioButton("RadioGroup1", 0)->setFocus();
+    ASSERT_EQ(RadioTexts("RadioGroup1"), QStringList({"あ", "い", "う", "え", "お"}));
 
     // From nothing chosen on: each key chooses where it moves, round at either end.
     const struct {
@@ -692,14 +654,13 @@ TEST_F(AnswerWindowTest, ArrowKeysChooseTheRadioButtonTheyMoveTo) {
         QStringList expected({"あ", "い", "う", "え", "お"});
         const qsizetype chosen = expected.indexOf(QString::fromUtf8(press.chosen));
         expected[chosen] += "*";
-        EXPECT_EQ(RadioTexts(window, "RadioGroup1"), expected) << press.chosen;
-        EXPECT_EQ(window.focusWidget(),
-                  RadioButton(window, "RadioGroup1", static_cast<int>(chosen)))
+        EXPECT_EQ(RadioTexts("RadioGroup1"), expected) << press.chosen;
+        EXPECT_EQ(window.focusWidget(), RadioButton("RadioGroup1", static_cast<int>(chosen)))
             << press.chosen;
     }
     // Another group is not touched; the answer file says what the keys chose.
-    EXPECT_EQ(RadioTexts(window, "RadioGroup5"), QStringList({"はい", "いいえ"}));
-    Press(window);
+    EXPECT_EQ(RadioTexts("RadioGroup5"), QStringList({"はい", "いいえ"}));
+    ASSERT_TRUE(Click(kSendButton));
     EXPECT_NE(AnswerFileBytes().find("[Q1R]\r\n0\r\n1\r\n0\r\n0\r\n0\r\n"), std::string::npos);
 }
 
@@ -708,7 +669,7 @@ TEST_F(AnswerWindowTest, TheFocusedButtonShowsASolidOutline) {
     TForm1& window = Open();
     window.activateWindow();
     ASSERT_TRUE(test_support::WaitForActive(&window));
-    auto* send = Find<QPushButton>(window, kSendButton);
+    auto* send = Get<QPushButton>(kSendButton);
     const QColor outline = send->palette().color(QPalette::Highlight);
     // The pixels of the outline: a ring two pixels wide, three inside the button's edge.
     constexpr int kInset = 3;
@@ -736,26 +697,22 @@ TEST_F(AnswerWindowTest, TheFocusedButtonShowsASolidOutline) {
     const auto focused = ringPixels();
     EXPECT_EQ(focused.first, focused.second) << "the whole outline is drawn, solid";
 
-    Find<QLineEdit>(window, "Ename")->setFocus(Qt::TabFocusReason);
+    Get<QLineEdit>("Ename")->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(ringPixels().first, 0) << "no outline without the focus";
 }
 
 TEST_F(AnswerWindowTest, BoxTitlesReachTheSystemExactly) {
     WriteWorkedExample();
     NameAnswerApplication();
-    window_common::QtMessageBoxes realBoxes;
-    TForm1 window(realBoxes);
-    realBoxes.SetParent(&window);
-    window.show();
-    ASSERT_TRUE(test_support::WaitForExposed(&window));
+    const TForm1& window = OpenOverRealBoxes();
     EXPECT_EQ(test_support::TitleOnScreen(window), "校内アンケート　回答用紙");
     EXPECT_EQ(window.windowIconText(), "回答用紙") << "the task bar's name";
 
     // The sent box and the question before sending "?" for a character, each answered with
     // its default button.
-    Find<QLineEdit>(window, "Ename")->setText("\u2661");
+    Get<QLineEdit>("Ename")->setText("\u2661");
     const QStringList titles =
-        test_support::TitlesOfBoxesDuring([&] { Press(window); },
+        test_support::TitlesOfBoxesDuring([&] { EXPECT_TRUE(Click(kSendButton)); },
                                           [](QMessageBox& box) {
                                               if (QPushButton* yes = box.defaultButton()) {
                                                   yes->click();
@@ -811,15 +768,15 @@ TEST_P(AnswerWindowOnScreen, LiesInsideTheScreenAndEveryControlCanBeScrolledToAn
     }
 
     // The top band stays: the title and the send button keep their places at the top.
-    EXPECT_EQ(test_support::PlaceInWindow(window, *Find<QWidget>(window, "Label1")).top(), 8);
-    EXPECT_TRUE(test_support::ClickInView(window, Find<QLineEdit>(window, "Ename")));
-    EXPECT_EQ(window.focusWidget(), Find<QWidget>(window, "Ename"));
+    EXPECT_EQ(PlaceInWindow("Label1").top(), 8);
+    EXPECT_TRUE(test_support::ClickInView(window, Get<QLineEdit>("Ename")));
+    EXPECT_EQ(window.focusWidget(), Get("Ename"));
     for (int question = 1; question <= 10; ++question) {
         SCOPED_TRACE(question);
         const QString q = QString::number(question);
         switch (kTenQuestions[question - 1].Kind) {
             case R: {
-                const auto buttons = Find<QGroupBox>(window, "RadioGroup" + q)
+                const auto buttons = Get<QGroupBox>("RadioGroup" + q)
                                          ->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
                 for (QRadioButton* button : buttons) {
                     EXPECT_TRUE(
@@ -829,7 +786,7 @@ TEST_P(AnswerWindowOnScreen, LiesInsideTheScreenAndEveryControlCanBeScrolledToAn
                 break;
             }
             case C: {
-                auto* list = Find<QListWidget>(window, "CheckListBox" + q);
+                auto* list = Get<QListWidget>("CheckListBox" + q);
                 for (int row = 0; row < list->count(); ++row) {
                     const QRect item = list->visualItemRect(list->item(row));
                     EXPECT_TRUE(test_support::ClickInView(window, list->viewport(), item.center()));
@@ -838,7 +795,7 @@ TEST_P(AnswerWindowOnScreen, LiesInsideTheScreenAndEveryControlCanBeScrolledToAn
                 break;
             }
             case T: {
-                QWidget* freeText = Find<QWidget>(window, (question <= 8 ? "Memo" : "Edit") + q);
+                QWidget* freeText = Get((question <= 8 ? "Memo" : "Edit") + q);
                 EXPECT_TRUE(test_support::ClickInView(window, freeText));
                 EXPECT_EQ(window.focusWidget(), freeText);
                 break;
@@ -847,7 +804,7 @@ TEST_P(AnswerWindowOnScreen, LiesInsideTheScreenAndEveryControlCanBeScrolledToAn
                 break;
         }
     }
-    EXPECT_TRUE(test_support::ClickInView(window, Find<QPushButton>(window, kSendButton)));
+    EXPECT_TRUE(test_support::ClickInView(window, Get<QPushButton>(kSendButton)));
     ExpectMessages({Sent});
     EXPECT_EQ(AnswerFileBytes(), ThisComputersFile("\n"
                                                    "[Q1R]\n0\n0\n0\n0\n1\n"

@@ -95,12 +95,25 @@ void KeyClick(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
         sideways->setValue(
             std::clamp(x - window.width() / 2, sideways->minimum(), sideways->maximum()));
     }
-    const QPoint point = control->mapTo(&window, at);
+    return ClickWhereShown(window, control, at);
+}
+
+::testing::AssertionResult ClickWhereShown(QWidget& window, QWidget* control, QPoint at) {
+    if (at.isNull()) {
+        at = control->rect().center();
+    }
     const QString name = control->objectName();
+    if (!control->isVisible()) {
+        return ::testing::AssertionFailure() << name.toStdString() << " is hidden";
+    }
+    if (!control->isEnabled()) {
+        return ::testing::AssertionFailure() << name.toStdString() << " is disabled";
+    }
+    const QPoint point = control->mapTo(&window, at);
     if (!window.rect().contains(point)) {
         return ::testing::AssertionFailure()
-               << name.toStdString() << " cannot be scrolled into the window: at " << point.x()
-               << "," << point.y() << " of a window " << window.width() << "x" << window.height();
+               << name.toStdString() << " lies outside the window's view: at " << point.x() << ","
+               << point.y() << " of a window " << window.width() << "x" << window.height();
     }
     QWidget* shown = window.childAt(point);
     if (shown == nullptr || (shown != control && !control->isAncestorOf(shown))) {

@@ -16,10 +16,15 @@ namespace test_support {
 void Click(QWidget* widget, QPoint at = {});
 void KeyClick(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+// Clicks the window where it shows the point `at` of the control (by default its centre), as a
+// user does: on whatever it shows at that point, and giving the focus as a click does. Clicks
+// nothing and fails, saying why, when the control is hidden or disabled, when the point lies
+// outside the window's view, or when something else lies there.
+::testing::AssertionResult ClickWhereShown(QWidget& window, QWidget* control, QPoint at = {});
+
 // Scrolls the window's question area (and with it, sideways, the top band) until the point
-// `at` of the control (by default its centre) is in view, then clicks the window there as a
-// user does: on whatever it shows at that point, and giving the focus as a click does. Fails,
-// naming what lies there instead, when that is not the control or a part of it.
+// `at` of the control (by default its centre) is in view, then clicks it there as
+// ClickWhereShown does.
 ::testing::AssertionResult ClickInView(QWidget& window, QWidget* control, QPoint at = {});
 
 // Wait, with a generous bound, until the window is exposed or is the active window.

@@ -1,7 +1,9 @@
 // What both window suites use to drive a real window: finding its controls by name, their
-// places in the window, the colour of a drawn pixel, and readable Qt texts in failures.
+// places in the window, what a screen reader is told of them, the colour of a drawn pixel, and
+// readable Qt texts in failures.
 #pragma once
 
+#include <QAccessible>
 #include <QApplication>
 #include <QColor>
 #include <QGuiApplication>
@@ -33,6 +35,15 @@ Control* Find(const QWidget& window, const QString& name) {
         throw std::runtime_error("no control " + name.toStdString());
     }
     return control;
+}
+
+// What a screen reader is told of the object.
+inline QAccessibleInterface* Accessible(QObject* object) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
+    if (accessible == nullptr) {
+        throw std::runtime_error("no accessible interface");
+    }
+    return accessible;
 }
 
 // Where a control lies in the window's client area (scrolled to the top left).

@@ -1,0 +1,92 @@
+// The fixture of both programs' window tests: a fresh working folder, message boxes that record
+// what they would have shown, the program's window opened over them as the program opens it,
+// its controls found by name, and clicks and keys given to it as a user gives them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QRect>
+#include <QScreen>
+#include <QString>
+#include <QWidget>
+#include <Qt>
+#include <memory>
+#include <stdexcept>
+
+#include "support/recording_message_boxes.h"
+#include "support/test_support.h"
+#include "support/widget_input.h"
+#include "support/window_test_support.h"
+#include "window_common/message_boxes.h"
+
+namespace test_support {
+
+// `Window` is a program's main window, made over the message boxes it shows; `Boxes` is the
+// recording kind the tests read.
+template <typename Window, typename Boxes = RecordingMessageBoxes>
+class WindowTest : public ::testing::Test {
+  protected:
+    // Creates the window over the recording boxes and shows it, as the program does; on the
+    // given screen, or the primary.
+    Window& Open(QScreen* screen = nullptr) { return OpenOver(messages, screen); }
+
+    // Creates and shows the window over the real boxes, modal over it as in the program.
+    Window& OpenOverRealBoxes() {
+        Window& window = OpenOver(realBoxes_, nullptr);
+        realBoxes_.SetParent(&window);
+        return window;
+    }
+
+    // The window the test opened.
+    Window& Opened() const {
+        if (window_ == nullptr) {
+            throw std::logic_error("no window opened");
+        }
+        return *window_;
+    }
+
+    // The window's control of that name (the window itself for its own name).
+    template <typename Control = QWidget>
+    Control* Get(const QString& name) const {
+        return Find<Control>(Opened(), name);
+    }
+    QString Text(const QString& labelName) const { return Get<QLabel>(labelName)->text(); }
+    bool Shown(const QString& name) const { return Get(name)->isVisible(); }
+    QRect PlaceInWindow(const QString& name) const {
+        return test_support::PlaceInWindow(Opened(), *Get(name));
+    }
+
+    // A click on the middle of the control where the window shows it, as a person clicks: it
+    // presses nothing and fails when the control is hidden, disabled, out of the window's view
+    // or covered.
+    [[nodiscard]] ::testing::AssertionResult Click(const QString& name) {
+        return ClickWhereShown(Opened(), Get(name));
+    }
+    // A key pressed and released on the control.
+    void PressKey(const QString& name, Qt::Key key,
+                  Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        KeyClick(Get(name), key, modifiers);
+    }
+
+    TemporaryWorkingFolder folder;
+    Boxes messages;
+
+  private:
+    Window& OpenOver(window_common::MessageBoxes& boxes, QScreen* screen) {
+        window_ = std::make_unique<Window>(boxes);
+        if (screen != nullptr) {
+            // A window opens on the screen its position lies on: its place on that screen.
+            window_->setScreen(screen);
+            window_->move(screen->geometry().topLeft() + window_->pos());
+        }
+        window_->show();
+        EXPECT_TRUE(WaitForExposed(window_.get()));
+        return *window_;
+    }
+
+    window_common::QtMessageBoxes realBoxes_;
+    std::unique_ptr<Window> window_;
+};
+
+}  // namespace test_support
