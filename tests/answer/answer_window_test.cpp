@@ -61,11 +61,6 @@ std::string ThisComputersFile(std::string_view utf8LinesAfterName) {
     return questionnaire::ComputerName() + "\r\n" + SjisText(utf8LinesAfterName);
 }
 
-// A click on the button's circle, where a pupil clicks.
-void Choose(QRadioButton* button) {
-    test_support::Click(button, QPoint(8, button->height() / 2));
-}
-
 class AnswerWindowTest : public test_support::WindowTest<TForm1> {
   protected:
     void WriteDefinition(std::string_view utf8) {
@@ -115,6 +110,11 @@ class AnswerWindowTest : public test_support::WindowTest<TForm1> {
                          (widget->item(row)->checkState() == Qt::Unchecked ? "" : "*");
         }
         return texts;
+    }
+
+    // A click on the button's circle, where a pupil clicks.
+    [[nodiscard]] ::testing::AssertionResult Choose(QRadioButton* button) {
+        return test_support::ClickWhereShown(Opened(), button, QPoint(8, button->height() / 2));
     }
 
     QRadioButton* RadioButton(const QString& group, int index) const {
@@ -305,7 +305,7 @@ TEST_F(AnswerWindowTest, SendWritesTheAnswersOfEveryKind) {
     // A character code page 932 cannot hold is written as "?", once the pupil agrees.
     Get<QLineEdit>("Ename")->setText("1年2組5番\u00e9");
     messages.NextConfirmation = true;
-    Choose(RadioButton("RadioGroup1", 1));
+    ASSERT_TRUE(Choose(RadioButton("RadioGroup1", 1)));
     auto* list = Get<QListWidget>("CheckListBox2");
     list->item(0)->setCheckState(Qt::Checked);
     list->item(3)->setCheckState(Qt::Checked);
@@ -327,7 +327,7 @@ TEST_F(AnswerWindowTest, SendWritesTheAnswersOfEveryKind) {
     EXPECT_EQ(memo->toPlainText(), "楽しみです。\n晴れるといいな。");
 
     // A second press replaces the file with the answers as they are then.
-    Choose(RadioButton("RadioGroup1", 2));
+    ASSERT_TRUE(Choose(RadioButton("RadioGroup1", 2)));
     list->item(0)->setCheckState(Qt::Unchecked);
     memo->setPlainText("a\nb\nc");
     Get<QLineEdit>("Ename")->clear();
@@ -344,7 +344,7 @@ TEST_F(AnswerWindowTest, SendWritesTheAnswersOfEveryKind) {
 TEST_F(AnswerWindowTest, SendWritesOnlyDefinedQuestionsAndAnEmptyLineForAHiddenName) {
     WriteTenQuestions();
     Open();
-    Choose(RadioButton("RadioGroup5", 1));
+    ASSERT_TRUE(Choose(RadioButton("RadioGroup5", 1)));
     Get<QListWidget>("CheckListBox6")->item(0)->setCheckState(Qt::Checked);
     // A pasted line break would split the answer line: the parts are joined.
     Get<QLineEdit>("Edit9")->setText("九の\n答え");
@@ -458,15 +458,16 @@ TEST_F(AnswerWindowTest, ClickingAChoiceWordTicksItAndNothingLooksChosenUnticked
     WriteWorkedExample();
     Open();
     auto* list = Get<QListWidget>("CheckListBox2");
-    const auto clickOnWord = [list](int row) {
+    const auto clickOnWord = [this, list](int row) {
         const QRect item = list->visualItemRect(list->item(row));
-        test_support::Click(list->viewport(), QPoint(60, item.center().y()));
+        return test_support::ClickWhereShown(Opened(), list->viewport(),
+                                             QPoint(60, item.center().y()));
     };
 
-    clickOnWord(3);
-    clickOnWord(1);
+    ASSERT_TRUE(clickOnWord(3));
+    ASSERT_TRUE(clickOnWord(1));
     EXPECT_EQ(ListTexts("CheckListBox2"), QStringList({"国語", "算数*", "理科", "社会*", "体育"}));
-    clickOnWord(1);
+    ASSERT_TRUE(clickOnWord(1));
     EXPECT_EQ(ListTexts("CheckListBox2"), QStringList({"国語", "算数", "理科", "社会*", "体育"}));
     EXPECT_TRUE(list->selectedItems().isEmpty());
     // The clicked but unticked item, under the mouse, is drawn on the list's own background.

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -24,11 +23,6 @@ namespace {
 
 // A bound, not a wait: a window comes on screen long before it, however busy the machine.
 constexpr int kBoundMilliseconds = 60'000;
-
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-    QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
 
 // Handles events as they come until `done` holds or the bound has passed.
 bool WaitFor(const std::function<bool()>& done) {
@@ -59,14 +53,6 @@ QString KeyText(Qt::Key key) {
 }
 
 }  // namespace
-
-void Click(QWidget* widget, QPoint at) {
-    if (at.isNull()) {
-        at = widget->rect().center();
-    }
-    SendMouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton);
-    SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::NoButton);
-}
 
 void KeyClick(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QKeyEvent press(QEvent::KeyPress, key, modifiers, KeyText(key));

@@ -1,5 +1,6 @@
-// A user's mouse clicks and key presses for the window tests, delivered to the widget as Qt
-// delivers input, and waits for a window to come on screen. Qt's own test library is not
+// A user's mouse clicks and key presses for the window tests, and waits for a window to come
+// on screen: a click reaches the window as the window system hands Qt a click, a key press the
+// widget it is given to. Qt's own test library is not
 // part of every Qt the window tests run on (the static Qt of the Windows build has none).
 #pragma once
 
@@ -12,8 +13,7 @@ class QWidget;
 
 namespace test_support {
 
-// A left click at `at` in the widget's coordinates; by default at its centre.
-void Click(QWidget* widget, QPoint at = {});
+// A key pressed and released on the widget.
 void KeyClick(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // Clicks the window where it shows the point `at` of the control (by default its centre), as a

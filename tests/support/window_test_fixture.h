@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPoint>
 #include <QRect>
 #include <QScreen>
 #include <QString>
@@ -62,6 +63,11 @@ class WindowTest : public ::testing::Test {
     // or covered.
     [[nodiscard]] ::testing::AssertionResult Click(const QString& name) {
         return ClickWhereShown(Opened(), Get(name));
+    }
+    // A click on the point `at` of the control (by default its middle) once the window is
+    // scrolled to show it, as ClickInView does.
+    [[nodiscard]] ::testing::AssertionResult ClickInView(const QString& name, QPoint at = {}) {
+        return test_support::ClickInView(Opened(), Get(name), at);
     }
     // A key pressed and released on the control.
     void PressKey(const QString& name, Qt::Key key,

@@ -30,16 +30,14 @@
 
 #include "questionnaire/platform/platform.h"
 #include "support/held_open_elsewhere.h"
-#include "support/recording_message_boxes.h"
 #include "support/test_screens.h"
 #include "support/test_support.h"
-#include "support/widget_input.h"
+#include "support/window_test_fixture.h"
 #include "support/window_test_support.h"
-#include "window_common/message_boxes.h"
 
 namespace {
 
-using test_support::RecordingMessageBoxes;
+using test_support::Accessible;
 using test_support::ShownMessage;
 using test_support::Sjis;
 
@@ -101,33 +99,17 @@ std::filesystem::path ResultFilePath() {
     return std::filesystem::path(std::u8string(u8"集計結果.csv"));
 }
 
-class TallyWindow : public testing::Test {
+class TallyWindow : public test_support::WindowTest<tally::TForm1> {
   protected:
     // Writes data.txt (unless null) and opens the window on the working folder; on the given
     // screen, or the primary.
-    void Open(const std::string* definition, QScreen* screen = nullptr) {
+    tally::TForm1& Open(const std::string* definition, QScreen* screen = nullptr) {
         if (definition != nullptr) {
             test_support::WriteBytes("data.txt", *definition);
         }
-        window_ = std::make_unique<tally::TForm1>(messages_);
-        if (screen != nullptr) {
-            // A window opens on the screen its position lies on: its place on that screen.
-            window_->setScreen(screen);
-            window_->move(screen->geometry().topLeft() + window_->pos());
-        }
-        window_->show();
+        return WindowTest::Open(screen);
     }
 
-    template <typename T = QWidget>
-    T* Get(const QString& name) const {
-        return test_support::Find<T>(*window_, name);
-    }
-    QRect PlaceInWindow(const QString& name) const {
-        return test_support::PlaceInWindow(*window_, *Get(name));
-    }
-    QString Text(const QString& labelName) const { return Get<QLabel>(labelName)->text(); }
-    bool Shown(const QString& name) const { return Get(name)->isVisible(); }
-    void Click(const QString& buttonName) { Get<QPushButton>(buttonName)->click(); }
     QString SingleViewCaption() const { return Get<QGroupBox>("GroupBox11")->title(); }
     std::vector<QString> Items(const QString& listName) const {
         const auto* list = Get<QListWidget>(listName);
@@ -137,28 +119,20 @@ class TallyWindow : public testing::Test {
         }
         return items;
     }
-    void PressKey(const QString& widgetName, int key) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(Get(widgetName), &press);
-    }
 
     // Lets the scroll area finish laying out after a view change, as the event loop would.
     bool VerticalScrollBarShown() const {
         QApplication::processEvents();
-        return window_->findChild<QScrollArea*>()->verticalScrollBar()->isVisible();
+        return Opened().findChild<QScrollArea*>()->verticalScrollBar()->isVisible();
     }
-
-    test_support::TemporaryWorkingFolder folder_;
-    RecordingMessageBoxes messages_;
-    std::unique_ptr<tally::TForm1> window_;
 };
 
 TEST_F(TallyWindow, StartUpShowsEachDefinedQuestionWithItsChoices) {
-    Open(&kFourQuestions);
+    const tally::TForm1& window = Open(&kFourQuestions);
 
-    EXPECT_EQ(window_->objectName(), "Form1");
-    EXPECT_EQ(window_->windowTitle(), U("校内アンケート　Sumvik"));
-    EXPECT_EQ(window_->size(), QSize(994, 695));
+    EXPECT_EQ(window.objectName(), "Form1");
+    EXPECT_EQ(window.windowTitle(), U("校内アンケート　Sumvik"));
+    EXPECT_EQ(window.size(), QSize(994, 695));
     EXPECT_EQ(Text("Label1"), U("クラスの生活アンケート"));
     EXPECT_EQ(Text("Label2"), U("あてはまるものを選んでください。"));
     EXPECT_EQ(Text("LblSum"), U("　　　　　　"));
@@ -194,13 +168,13 @@ TEST_F(TallyWindow, StartUpShowsEachDefinedQuestionWithItsChoices) {
     for (const QString& name : {kPreviousButton, kNextButton, QStringLiteral("GroupBox11")}) {
         EXPECT_FALSE(Shown(name)) << name.toStdString();
     }
-    EXPECT_EQ(window_->Tables().CurrentQuestion, 1);
+    EXPECT_EQ(window.Tables().CurrentQuestion, 1);
     for (int question = 5; question <= 10; ++question) {
-        EXPECT_EQ(window_->Tables().QuestionKinds[static_cast<std::size_t>(question)],
+        EXPECT_EQ(window.Tables().QuestionKinds[static_cast<std::size_t>(question)],
                   questionnaire::QuestionKind::None);
     }
     EXPECT_FALSE(VerticalScrollBarShown());
-    EXPECT_TRUE(messages_.Shown.empty());
+    EXPECT_TRUE(messages.Shown.empty());
 }
 
 // A style that paints no frames yet keeps room for a wide one, as the Windows style leaves
@@ -244,7 +218,7 @@ TEST_F(TallyWindow, FreeTextListHidesTheRowsBeneathItWhateverTheStyleLeavesUnpai
 
 TEST_F(TallyWindow, QuestionsNineAndTenHaveAFifthRowReachedByScrolling) {
     const std::string definition = ChoiceQuestions(10);
-    Open(&definition);
+    const tally::TForm1& window = Open(&definition);
 
     EXPECT_EQ(PlaceInWindow("GroupBox9"), QRect(8, 672, 481, 113));
     EXPECT_EQ(PlaceInWindow("GroupBox10"), QRect(504, 672, 481, 113));
@@ -254,18 +228,18 @@ TEST_F(TallyWindow, QuestionsNineAndTenHaveAFifthRowReachedByScrolling) {
     EXPECT_EQ(Get("Lbl91")->pos(), QPoint(8, 24));
     EXPECT_EQ(Get("Lbln05")->pos(), QPoint(96, 88));
     EXPECT_EQ(Get("ListBox9")->geometry(), QRect(8, 16, 465, 89));
-    EXPECT_EQ(window_->findChild<QLabel*>("LblQ09"), nullptr);
+    EXPECT_EQ(window.findChild<QLabel*>("LblQ09"), nullptr);
     EXPECT_TRUE(VerticalScrollBarShown());
     // The scroll bar has room of its own: the boxes keep their full width in view, and the
     // window with its frame (16 pixels) still fits a 1024 pixels wide screen.
-    const auto* scrollArea = window_->findChild<QScrollArea*>();
+    const auto* scrollArea = window.findChild<QScrollArea*>();
     EXPECT_GE(scrollArea->viewport()->width(), 986);
     EXPECT_FALSE(scrollArea->horizontalScrollBar()->isVisible());
-    EXPECT_LE(window_->x() + window_->width() + 16, 1024);
+    EXPECT_LE(window.x() + window.width() + 16, 1024);
 
-    Click(kSwitchViewButton);
+    ASSERT_TRUE(Click(kSwitchViewButton));
     EXPECT_FALSE(VerticalScrollBarShown()) << "the single-question view fits the window";
-    Click(kSwitchViewButton);
+    ASSERT_TRUE(Click(kSwitchViewButton));
     EXPECT_TRUE(VerticalScrollBarShown());
 }
 
@@ -274,9 +248,9 @@ TEST_F(TallyWindow, TallyShowsCountsBarsAnswersAndTheFileCount) {
     test_support::WriteBytes("PC-01.ans", kFirstAnswer);
     test_support::WriteBytes("PC-02.ans", kSecondAnswer);
 
-    Click(kTallyButton);
+    ASSERT_TRUE(Click(kTallyButton));
 
-    EXPECT_TRUE(messages_.Shown.empty());
+    EXPECT_TRUE(messages.Shown.empty());
     EXPECT_EQ(Text("LblSum"), U("2人のデータを集計しました"));
     // Question 2: choices 1, 3 and 5 were chosen, 2 and 4 by nobody.
     struct Row {
@@ -315,7 +289,7 @@ TEST_F(TallyWindow, TallyShowsCountsBarsAnswersAndTheFileCount) {
     EXPECT_TRUE(std::filesystem::exists(ResultFilePath()));
 
     // A second run over the same folder shows the same.
-    Click(kTallyButton);
+    ASSERT_TRUE(Click(kTallyButton));
     EXPECT_EQ(Text("Lbln11"), U("2人"));
     EXPECT_EQ(Items("ListBox3"), (std::vector<QString>{U("席がえをしたいです。"), ""}));
 }
@@ -334,25 +308,25 @@ TEST_F(TallyWindow, BarsGrowOneCellPerRespondentAndStopAtTheBoxEdge) {
         SCOPED_TRACE(tallyCase.total);
         test_support::WriteBytes("PC-01.ans",
                                  SjisLines({"PC-01", "", "[Q1R]", tallyCase.total, "0", "0"}));
-        Click(kTallyButton);
+        ASSERT_TRUE(Click(kTallyButton));
         EXPECT_EQ(Text("Lbln11"), QString::fromUtf8(tallyCase.total) + U("人"));
         EXPECT_EQ(Get("Lblg11")->width(), tallyCase.listWidth);
 
-        Click(kSwitchViewButton);
+        ASSERT_TRUE(Click(kSwitchViewButton));
         EXPECT_EQ(Text("Lbln111"), QString::fromUtf8(tallyCase.total) + U("人"));
         EXPECT_EQ(Get("Lblg111")->width(), tallyCase.singleWidth);
-        Click(kSwitchViewButton);
+        ASSERT_TRUE(Click(kSwitchViewButton));
     }
-    EXPECT_TRUE(messages_.Shown.empty());
+    EXPECT_TRUE(messages.Shown.empty());
 }
 
 TEST_F(TallyWindow, SwitchingViewsAndSteppingThroughTheQuestions) {
     Open(&kFourQuestions);
     test_support::WriteBytes("PC-01.ans", kFirstAnswer);
     test_support::WriteBytes("PC-02.ans", kSecondAnswer);
-    Click(kTallyButton);
+    ASSERT_TRUE(Click(kTallyButton));
 
-    Click(kSwitchViewButton);
+    ASSERT_TRUE(Click(kSwitchViewButton));
     EXPECT_EQ(Get<QPushButton>(kSwitchViewButton)->text(), U("一覧表示"));
     for (int question = 1; question <= 10; ++question) {
         EXPECT_FALSE(Shown(QStringLiteral("GroupBox%1").arg(question))) << question;
@@ -370,16 +344,16 @@ TEST_F(TallyWindow, SwitchingViewsAndSteppingThroughTheQuestions) {
     EXPECT_FALSE(Shown("Lblg113"));
     EXPECT_FALSE(Shown("ListBox11"));
 
-    Click(kPreviousButton);
+    ASSERT_TRUE(Click(kPreviousButton));
     EXPECT_EQ(SingleViewCaption(), U("第1問目")) << "no wrap-around at the first question";
 
-    Click(kNextButton);
-    Click(kNextButton);
+    ASSERT_TRUE(Click(kNextButton));
+    ASSERT_TRUE(Click(kNextButton));
     EXPECT_EQ(SingleViewCaption(), U("第3問目"));
     EXPECT_TRUE(Shown("ListBox11"));
     EXPECT_EQ(Items("ListBox11"), (std::vector<QString>{U("席がえをしたいです。"), ""}));
 
-    Click(kNextButton);
+    ASSERT_TRUE(Click(kNextButton));
     EXPECT_EQ(SingleViewCaption(), U("第4問目"));
     EXPECT_FALSE(Shown("ListBox11"));
     EXPECT_EQ(Text("Lbl111"), U("1時間より少ない"));
@@ -388,18 +362,18 @@ TEST_F(TallyWindow, SwitchingViewsAndSteppingThroughTheQuestions) {
     EXPECT_FALSE(Shown("Lblg111"));
     EXPECT_FALSE(Shown("Lblg113"));
 
-    Click(kNextButton);
+    ASSERT_TRUE(Click(kNextButton));
     EXPECT_EQ(SingleViewCaption(), U("第4問目")) << "次へ stays on the last defined question";
 
     // Back in the list view only the defined questions' boxes return; the question is kept.
-    Click(kSwitchViewButton);
+    ASSERT_TRUE(Click(kSwitchViewButton));
     for (int question = 1; question <= 10; ++question) {
         EXPECT_EQ(Shown(QStringLiteral("GroupBox%1").arg(question)), question <= 4) << question;
     }
     for (const QString& name : {QStringLiteral("GroupBox11"), kPreviousButton, kNextButton}) {
         EXPECT_FALSE(Shown(name)) << name.toStdString();
     }
-    Click(kSwitchViewButton);
+    ASSERT_TRUE(Click(kSwitchViewButton));
     EXPECT_EQ(SingleViewCaption(), U("第4問目"));
 }
 
@@ -408,12 +382,12 @@ TEST_F(TallyWindow, ArrowAndPageKeysStepOnlyInTheSingleQuestionView) {
 
     PressKey(kTallyButton, Qt::Key_Right);
     PressKey("Form1", Qt::Key_PageDown);
-    Click(kSwitchViewButton);
+    ASSERT_TRUE(Click(kSwitchViewButton));
     EXPECT_EQ(SingleViewCaption(), U("第1問目")) << "keys do not step in the list view";
 
     const struct {
         QString focus;
-        int key;
+        Qt::Key key;
         const char* caption;
     } presses[] = {
         {"ListBox11", Qt::Key_Right, "第2問目"},
@@ -439,10 +413,10 @@ TEST_F(TallyWindow, DefinitionWithoutQuestionsShowsAnEmptyFirstQuestion) {
         EXPECT_FALSE(Shown(QStringLiteral("GroupBox%1").arg(question))) << question;
     }
 
-    Click(kSwitchViewButton);
-    Click(kNextButton);
+    ASSERT_TRUE(Click(kSwitchViewButton));
+    ASSERT_TRUE(Click(kNextButton));
     EXPECT_EQ(SingleViewCaption(), U("第1問目"));
-    Click(kPreviousButton);
+    ASSERT_TRUE(Click(kPreviousButton));
     EXPECT_EQ(SingleViewCaption(), U("第1問目"));
     EXPECT_EQ(Text("Lbl110"), "");
     for (int row = 1; row <= 5; ++row) {
@@ -455,14 +429,14 @@ TEST_F(TallyWindow, DefinitionWithoutQuestionsShowsAnEmptyFirstQuestion) {
 
 TEST_F(TallyWindow, TallyInTheSingleQuestionViewRefreshesIt) {
     Open(&kFourQuestions);
-    Click(kSwitchViewButton);
+    ASSERT_TRUE(Click(kSwitchViewButton));
     EXPECT_EQ(Text("Lbl111"), U("はい"));
     EXPECT_EQ(Text("Lbln111"), "") << "no counts before the first tally";
     EXPECT_FALSE(Shown("Lblg111"));
 
     test_support::WriteBytes("PC-01.ans", kFirstAnswer);
     test_support::WriteBytes("PC-02.ans", kSecondAnswer);
-    Click(kTallyButton);
+    ASSERT_TRUE(Click(kTallyButton));
     EXPECT_TRUE(Shown("GroupBox11"));
     EXPECT_EQ(Get<QPushButton>(kSwitchViewButton)->text(), U("一覧表示"));
     EXPECT_EQ(Text("Lbln111"), U("2人"));
@@ -473,34 +447,34 @@ TEST_F(TallyWindow, TallyInTheSingleQuestionViewRefreshesIt) {
     std::filesystem::remove("PC-01.ans");
     test_support::WriteBytes("PC-02.ans",
                              SjisLines({"PC-02", "", "[Q1R]", "0", "1", "0", "[END]"}));
-    Click(kTallyButton);
+    ASSERT_TRUE(Click(kTallyButton));
     EXPECT_EQ(Text("Lbln111"), "");
     EXPECT_FALSE(Shown("Lblg111"));
     EXPECT_EQ(Text("Lbln112"), U("1人"));
     EXPECT_TRUE(Shown("Lblg112"));
-    EXPECT_TRUE(messages_.Shown.empty());
+    EXPECT_TRUE(messages.Shown.empty());
 }
 
 TEST_F(TallyWindow, FailingTallyShowsTheErrorAndKeepsThePreviousResultFile) {
     Open(&kFourQuestions);
     test_support::WriteBytes("PC-01.ans", kFirstAnswer);
-    Click(kTallyButton);
+    ASSERT_TRUE(Click(kTallyButton));
     const std::filesystem::path resultFile = ResultFilePath();
     const std::string previousResult = test_support::ReadBytes(resultFile);
 
     test_support::WriteBytes("PC-02.ans", SjisLines({"PC-02", "", "[Q1R]", "abc"}));
-    Click(kTallyButton);
+    ASSERT_TRUE(Click(kTallyButton));
     std::filesystem::remove("PC-02.ans");
     test_support::MakeReadOnly(resultFile);
-    Click(kTallyButton);
+    ASSERT_TRUE(Click(kTallyButton));
 
-    ASSERT_EQ(messages_.Shown.size(), 2u);
+    ASSERT_EQ(messages.Shown.size(), 2u);
     const QString expected[] = {U("'abc' は整数ではありません."),
                                 U("ファイルへのアクセスが拒否されました.")};
     for (std::size_t shown = 0; shown < 2; ++shown) {
-        EXPECT_EQ(messages_.Shown[shown].BoxKind, ShownMessage::Kind::Error);
-        EXPECT_EQ(messages_.Shown[shown].Title, "Sumvik");
-        EXPECT_EQ(messages_.Shown[shown].Text, expected[shown]);
+        EXPECT_EQ(messages.Shown[shown].BoxKind, ShownMessage::Kind::Error);
+        EXPECT_EQ(messages.Shown[shown].Title, "Sumvik");
+        EXPECT_EQ(messages.Shown[shown].Text, expected[shown]);
     }
     EXPECT_EQ(test_support::ReadBytes(resultFile), previousResult);
     EXPECT_EQ(Text("LblSum"), U("1人のデータを集計しました"));
@@ -511,18 +485,18 @@ TEST_F(TallyWindow, FailingTallyShowsTheErrorAndKeepsThePreviousResultFile) {
 TEST_F(TallyWindow, AResultFileOpenInASpreadsheetIsReportedAsHeldOpenAndKept) {
     Open(&kFourQuestions);
     test_support::WriteBytes("PC-01.ans", kFirstAnswer);
-    Click(kTallyButton);
+    ASSERT_TRUE(Click(kTallyButton));
     const std::string previousResult = test_support::ReadBytes(ResultFilePath());
     test_support::WriteBytes("PC-02.ans", kSecondAnswer);
     {
         const test_support::HeldOpenElsewhere spreadsheet(ResultFilePath());
-        Click(kTallyButton);
+        ASSERT_TRUE(Click(kTallyButton));
     }
 
-    ASSERT_EQ(messages_.Shown.size(), 1u);
-    EXPECT_EQ(messages_.Shown[0].BoxKind, ShownMessage::Kind::Error);
-    EXPECT_EQ(messages_.Shown[0].Title, "Sumvik");
-    EXPECT_EQ(messages_.Shown[0].Text, U("I/O エラー (32)"));
+    ASSERT_EQ(messages.Shown.size(), 1u);
+    EXPECT_EQ(messages.Shown[0].BoxKind, ShownMessage::Kind::Error);
+    EXPECT_EQ(messages.Shown[0].Title, "Sumvik");
+    EXPECT_EQ(messages.Shown[0].Text, U("I/O エラー (32)"));
     EXPECT_EQ(test_support::ReadBytes(ResultFilePath()), previousResult);
 }
 #endif
@@ -534,14 +508,14 @@ TEST_F(TallyWindow, FullDiskIsReportedAndThePreviousResultFileKept) {
     }
     Open(&kFourQuestions);
     test_support::WriteBytes("PC-01.ans", kFirstAnswer);
-    Click(kTallyButton);
+    ASSERT_TRUE(Click(kTallyButton));
     const std::string previousResult = test_support::ReadBytes(ResultFilePath());
     disk.FillUp();
 
-    Click(kTallyButton);
+    ASSERT_TRUE(Click(kTallyButton));
 
-    ASSERT_EQ(messages_.Shown.size(), 1u);
-    EXPECT_EQ(messages_.Shown[0].Text, U("I/O エラー (112)"));
+    ASSERT_EQ(messages.Shown.size(), 1u);
+    EXPECT_EQ(messages.Shown[0].Text, U("I/O エラー (112)"));
     EXPECT_EQ(test_support::ReadBytes(ResultFilePath()), previousResult);
 }
 
@@ -549,22 +523,22 @@ TEST_F(TallyWindow, DeletingAsksFirstAndKeepsEverythingButTheAnswerFiles) {
     Open(&kFourQuestions);
     test_support::WriteBytes("PC-01.ans", kFirstAnswer);
     test_support::WriteBytes("PC-02.ans", kSecondAnswer);
-    Click(kTallyButton);
+    ASSERT_TRUE(Click(kTallyButton));
     const std::filesystem::path resultFile = ResultFilePath();
 
-    messages_.NextConfirmation = false;
-    Click(kDeleteButton);
-    ASSERT_EQ(messages_.Shown.size(), 1u);
-    EXPECT_EQ(messages_.Shown[0].BoxKind, ShownMessage::Kind::Confirmation);
-    EXPECT_EQ(messages_.Shown[0].Title, U("確認"));
-    EXPECT_EQ(messages_.Shown[0].Text,
+    messages.NextConfirmation = false;
+    ASSERT_TRUE(Click(kDeleteButton));
+    ASSERT_EQ(messages.Shown.size(), 1u);
+    EXPECT_EQ(messages.Shown[0].BoxKind, ShownMessage::Kind::Confirmation);
+    EXPECT_EQ(messages.Shown[0].Title, U("確認"));
+    EXPECT_EQ(messages.Shown[0].Text,
               U("個人データファイルを消去しますか？\r（集計結果.csvは残します)"));
     EXPECT_TRUE(std::filesystem::exists("PC-01.ans"));
     EXPECT_TRUE(std::filesystem::exists("PC-02.ans"));
 
-    messages_.NextConfirmation = true;
-    Click(kDeleteButton);
-    EXPECT_EQ(messages_.Shown.size(), 2u) << "nothing is reported after deleting";
+    messages.NextConfirmation = true;
+    ASSERT_TRUE(Click(kDeleteButton));
+    EXPECT_EQ(messages.Shown.size(), 2u) << "nothing is reported after deleting";
     EXPECT_FALSE(std::filesystem::exists("PC-01.ans"));
     EXPECT_FALSE(std::filesystem::exists("PC-02.ans"));
     EXPECT_TRUE(std::filesystem::exists("data.txt"));
@@ -575,12 +549,12 @@ TEST_F(TallyWindow, DeletingAsksFirstAndKeepsEverythingButTheAnswerFiles) {
 }
 
 TEST_F(TallyWindow, MissingDefinitionReportsAndOpensWithTheDesignContents) {
-    Open(nullptr);
+    const tally::TForm1& window = Open(nullptr);
 
-    ASSERT_EQ(messages_.Shown.size(), 1u);
-    EXPECT_EQ(messages_.Shown[0].BoxKind, ShownMessage::Kind::Error);
-    EXPECT_EQ(messages_.Shown[0].Title, "Sumvik");
-    EXPECT_EQ(messages_.Shown[0].Text, U("ファイルが見つかりません."));
+    ASSERT_EQ(messages.Shown.size(), 1u);
+    EXPECT_EQ(messages.Shown[0].BoxKind, ShownMessage::Kind::Error);
+    EXPECT_EQ(messages.Shown[0].Title, "Sumvik");
+    EXPECT_EQ(messages.Shown[0].Text, U("ファイルが見つかりません."));
     EXPECT_EQ(Text("Label1"), "Label1");
     EXPECT_EQ(Text("Label2"), U("このアンケートの説明"));
     EXPECT_FALSE(Shown("GroupBox1"));
@@ -594,14 +568,14 @@ TEST_F(TallyWindow, MissingDefinitionReportsAndOpensWithTheDesignContents) {
     EXPECT_EQ(Get<QGroupBox>("GroupBox9")->title(), "GroupBox1");
     EXPECT_FALSE(Shown("GroupBox11"));
     for (int question = 1; question <= 10; ++question) {
-        EXPECT_EQ(window_->Tables().QuestionKinds[static_cast<std::size_t>(question)],
+        EXPECT_EQ(window.Tables().QuestionKinds[static_cast<std::size_t>(question)],
                   questionnaire::QuestionKind::None);
     }
 
     // The buttons work as usual; back in the list view no box is shown.
-    Click(kSwitchViewButton);
+    ASSERT_TRUE(Click(kSwitchViewButton));
     EXPECT_EQ(SingleViewCaption(), U("第1問目"));
-    Click(kSwitchViewButton);
+    ASSERT_TRUE(Click(kSwitchViewButton));
     for (int question = 1; question <= 10; ++question) {
         EXPECT_FALSE(Shown(QStringLiteral("GroupBox%1").arg(question))) << question;
     }
@@ -622,7 +596,7 @@ TEST_F(TallyWindow, AmpersandsInBoxCaptionsAreShownAndNoShortcut) {
 TEST_F(TallyWindow, BoxesAreExactlyWhiteAndTheFixedPitchFontsInstalled) {
     Open(&kFourQuestions);
     EXPECT_EQ(test_support::PixelAt(*Get("GroupBox1"), QPoint(300, 130)), QColor(Qt::white));
-    Click(kSwitchViewButton);
+    ASSERT_TRUE(Click(kSwitchViewButton));
     EXPECT_EQ(test_support::PixelAt(*Get("GroupBox11"), QPoint(600, 560)), QColor(Qt::white));
 
     // Only faces this system has, so Qt need not search for a substitute of each; a system
@@ -643,11 +617,11 @@ TEST_F(TallyWindow, BoxesAreExactlyWhiteAndTheFixedPitchFontsInstalled) {
 }
 
 TEST_F(TallyWindow, TaskBarEntryIsNamedAfterTheApplication) {
-    Open(&kFourQuestions);
+    const tally::TForm1& window = Open(&kFourQuestions);
     NameTallyApplication();
-    EXPECT_EQ(window_->windowIconText(), "Sumvik");
-    EXPECT_EQ(window_->windowTitle(), U("校内アンケート　Sumvik"));
-    EXPECT_EQ(test_support::TitleOnScreen(*window_), U("校内アンケート　Sumvik"));
+    EXPECT_EQ(window.windowIconText(), "Sumvik");
+    EXPECT_EQ(window.windowTitle(), U("校内アンケート　Sumvik"));
+    EXPECT_EQ(test_support::TitleOnScreen(window), U("校内アンケート　Sumvik"));
 }
 
 TEST_F(TallyWindow, NothingOfTheRowsShowsBesideTheFreeTextList) {
@@ -655,17 +629,17 @@ TEST_F(TallyWindow, NothingOfTheRowsShowsBesideTheFreeTextList) {
     // A bar that reaches past the list's right edge (x 961 in GroupBox11).
     test_support::WriteBytes("PC-01.ans", SjisLines({"PC-01", "", "[Q1R]", "0", "0", "0", "[Q2C]",
                                                      "50", "0", "0", "0", "0"}));
-    Click(kTallyButton);
-    Click(kSwitchViewButton);
-    Click(kNextButton);
+    ASSERT_TRUE(Click(kTallyButton));
+    ASSERT_TRUE(Click(kSwitchViewButton));
+    ASSERT_TRUE(Click(kNextButton));
     const QPoint besideTheList(970, 152 + 17);
     ASSERT_EQ(test_support::PixelAt(*Get("GroupBox11"), besideTheList), QColor(0, 0, 255));
 
-    Click(kNextButton);
+    ASSERT_TRUE(Click(kNextButton));
     ASSERT_TRUE(Shown("ListBox11"));
     EXPECT_EQ(test_support::PixelAt(*Get("GroupBox11"), besideTheList), QColor(Qt::white));
 
-    Click(kNextButton);  // back to a choice question: its rows are seen again
+    ASSERT_TRUE(Click(kNextButton));  // back to a choice question: its rows are seen again
     EXPECT_TRUE(Shown("Lbl111"));
     EXPECT_TRUE(Shown("Lbln112"));
 }
@@ -681,10 +655,10 @@ TEST_F(TallyWindow, LongAnswersWrapWithinTheSingleQuestionListAndALineSeparatesT
                                  SjisLines({computer, "", "[Q1R]", "1", "0", "0", "[Q2C]", "0", "0",
                                             "0", "0", "0", "[Q3T]", longAnswer, "[END]"}));
     }
-    Click(kTallyButton);
-    Click(kSwitchViewButton);
-    Click(kNextButton);
-    Click(kNextButton);
+    ASSERT_TRUE(Click(kTallyButton));
+    ASSERT_TRUE(Click(kSwitchViewButton));
+    ASSERT_TRUE(Click(kNextButton));
+    ASSERT_TRUE(Click(kNextButton));
 
     auto* list = Get<QListWidget>("ListBox11");
     QApplication::processEvents();
@@ -718,8 +692,8 @@ TEST_F(TallyWindow, LongAnswersWrapWithinTheSingleQuestionListAndALineSeparatesT
 
 TEST_F(TallyWindow, TheTopBandStaysWhileTheQuestionsScroll) {
     const std::string definition = ChoiceQuestions(10);
-    Open(&definition);
-    auto* scrollArea = window_->findChild<QScrollArea*>();
+    tally::TForm1& window = Open(&definition);
+    auto* scrollArea = window.findChild<QScrollArea*>();
     scrollArea->verticalScrollBar()->setValue(scrollArea->verticalScrollBar()->maximum());
     EXPECT_GT(scrollArea->verticalScrollBar()->value(), 0);
     EXPECT_EQ(PlaceInWindow(kTallyButton), QRect(695, 51, 185, 41));
@@ -727,13 +701,13 @@ TEST_F(TallyWindow, TheTopBandStaysWhileTheQuestionsScroll) {
 
     // A small window: the buttons on the right are reached by scrolling sideways, and the band
     // moves with the questions.
-    window_->resize(600, 400);
+    window.resize(600, 400);
     QApplication::processEvents();
     ASSERT_TRUE(scrollArea->horizontalScrollBar()->isVisible());
     scrollArea->horizontalScrollBar()->setValue(scrollArea->horizontalScrollBar()->maximum());
     const QRect deleteButton = PlaceInWindow(kDeleteButton);
     const QRect box10 = PlaceInWindow("GroupBox10");
-    EXPECT_TRUE(window_->rect().contains(deleteButton));
+    EXPECT_TRUE(window.rect().contains(deleteButton));
     EXPECT_EQ(deleteButton.left() - box10.left(), 903 - 504);
     EXPECT_EQ(deleteButton.top(), 51);
 }
@@ -746,15 +720,15 @@ TEST_F(TallyWindow, HugeTextsAreShownCutAndTheFileKeepsThem) {
     test_support::WriteBytes("PC-01.ans", SjisLines({"PC-01", "", "[Q1R]", "1", "0", "0", "[Q2C]",
                                                      "0", "0", "0", "0", "0", "[Q3T]"}) +
                                               longAnswer + "\r\n");
-    Click(kTallyButton);
+    ASSERT_TRUE(Click(kTallyButton));
     ASSERT_EQ(Items("ListBox3").size(), 1u);
     EXPECT_EQ(Items("ListBox3")[0], QString(2000, 'a') + QChar(0x2026));
     EXPECT_NE(test_support::ReadBytes(ResultFilePath()).find(longAnswer), std::string::npos);
 
     test_support::WriteBytes("PC-02.ans", "PC-02\r\n\r\n[Q1R]\r\nx" + huge + "\r\n");
-    Click(kTallyButton);
-    ASSERT_EQ(messages_.Shown.size(), 1u);
-    const QString text = messages_.Shown[0].Text;
+    ASSERT_TRUE(Click(kTallyButton));
+    ASSERT_EQ(messages.Shown.size(), 1u);
+    const QString text = messages.Shown[0].Text;
     EXPECT_LE(text.size(), 2100);
     EXPECT_TRUE(text.startsWith("'x777")) << text.left(20).toStdString();
     EXPECT_TRUE(text.endsWith(QChar(0x2026) + U("' は整数ではありません.")))
@@ -800,14 +774,6 @@ const std::string kTenAnswers = SjisLines({
     "[Q8C]", "1", "0",     "1",     "[Q9T]", "九",    "[Q10R]", "0", "1",     "[END]",
 });
 
-QAccessibleInterface* Accessible(QObject* object) {
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
-    if (accessible == nullptr) {
-        throw std::runtime_error("no accessible interface");
-    }
-    return accessible;
-}
-
 // Every node of the accessibility tree under `node` that a screen reader is told is visible.
 void CollectVisible(QAccessibleInterface* node, std::vector<QAccessibleInterface*>& visible) {
     if (node->state().invisible) {
@@ -820,9 +786,9 @@ void CollectVisible(QAccessibleInterface* node, std::vector<QAccessibleInterface
 }
 
 TEST_F(TallyWindow, AScreenReaderHearsEachCountBarAndListWithItsQuestionAndChoice) {
-    Open(&kTenQuestions);
+    tally::TForm1& window = Open(&kTenQuestions);
     test_support::WriteBytes("PC-01.ans", kTenAnswers);
-    Click(kTallyButton);
+    ASSERT_TRUE(Click(kTallyButton));
 
     const auto digit = [](int question) { return QString::number(question % 10); };
     const std::map<int, QStringList> choices = {
@@ -869,7 +835,7 @@ TEST_F(TallyWindow, AScreenReaderHearsEachCountBarAndListWithItsQuestionAndChoic
     // What nobody sees is hidden from a screen reader too: no placeholder caption of the
     // window's design, such as the rows under a free-text list, is read out.
     std::vector<QAccessibleInterface*> visible;
-    CollectVisible(Accessible(window_.get()), visible);
+    CollectVisible(Accessible(&window), visible);
     for (QAccessibleInterface* node : visible) {
         const QString name = node->text(QAccessible::Name);
         for (const char* placeholder : {"Lbl11", "Lbl1", "Lbl110", "Label Quest", "GroupBox1"}) {
@@ -879,42 +845,75 @@ TEST_F(TallyWindow, AScreenReaderHearsEachCountBarAndListWithItsQuestionAndChoic
     EXPECT_TRUE(Accessible(Get("Lbl31"))->state().invisible) << "a row under the list";
 
     // The single-question view says the same of its counts, bars and list.
-    Click(kSwitchViewButton);
+    ASSERT_TRUE(Click(kSwitchViewButton));
     QAccessibleInterface* count = Accessible(Get("Lbln111"));
     EXPECT_EQ(count->text(QAccessible::Name), U("1人"));
     EXPECT_EQ(count->text(QAccessible::Description), U("質問一: はい"));
     QAccessibleInterface* bar = Accessible(Get("Lblg111"));
     EXPECT_EQ(bar->text(QAccessible::Name) + " " + bar->text(QAccessible::Description),
               U("1人 質問一: はい"));
-    Click(kNextButton);
-    Click(kNextButton);
+    ASSERT_TRUE(Click(kNextButton));
+    ASSERT_TRUE(Click(kNextButton));
     EXPECT_EQ(Accessible(Get("ListBox11"))->text(QAccessible::Name), U("質問三"));
+}
+
+// The tests click as a person does: a button that is hidden, disabled or covered is not
+// pressed, and the click says why.
+TEST_F(TallyWindow, AClickPressesNoButtonAPersonCannotPress) {
+    const tally::TForm1& window = Open(&kFourQuestions);
+    test_support::WriteBytes("PC-01.ans", kFirstAnswer);
+    Get(kTallyButton)->setEnabled(false);
+    QWidget cover(Get(kDeleteButton)->parentWidget());
+    cover.setAutoFillBackground(true);
+    cover.setGeometry(Get(kDeleteButton)->geometry());
+    cover.show();
+
+    const struct {
+        QString button;
+        const char* why;
+    } unpressable[] = {
+        {kNextButton, "is hidden"},  // 次へ is a button of the single-question view
+        {kTallyButton, "is disabled"},
+        {kDeleteButton, "is covered"},
+    };
+    for (const auto& button : unpressable) {
+        const ::testing::AssertionResult clicked = Click(button.button);
+        EXPECT_FALSE(clicked) << button.button.toStdString();
+        EXPECT_THAT(clicked.message(), ::testing::HasSubstr(button.why));
+    }
+    EXPECT_EQ(window.Tables().CurrentQuestion, 1) << "次へ stepped";
+    EXPECT_EQ(Text("LblSum"), U("　　　　　　")) << "the tally ran";
+    EXPECT_TRUE(messages.Shown.empty()) << "the deletion asked";
+
+    // Once a person can press them, they are pressed.
+    Get(kTallyButton)->setEnabled(true);
+    cover.hide();
+    ASSERT_TRUE(Click(kTallyButton));
+    EXPECT_EQ(Text("LblSum"), U("1人のデータを集計しました"));
+    ASSERT_TRUE(Click(kDeleteButton));
+    ASSERT_EQ(messages.Shown.size(), 1u);
+    EXPECT_EQ(messages.Shown[0].Title, U("確認"));
 }
 
 TEST_F(TallyWindow, EnterOnAFocusedButtonClicksIt) {
     Open(&kFourQuestions);
     auto* switchView = Get<QPushButton>(kSwitchViewButton);
     switchView->setFocus();
-    test_support::KeyClick(switchView, Qt::Key_Return);
+    PressKey(kSwitchViewButton, Qt::Key_Return);
     EXPECT_EQ(switchView->text(), U("一覧表示"));
-    test_support::KeyClick(switchView, Qt::Key_Enter, Qt::KeypadModifier);
+    PressKey(kSwitchViewButton, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(switchView->text(), U("１問ごと拡大表示"));
 
-    auto* tally = Get<QPushButton>(kTallyButton);
-    tally->setFocus();
+    Get(kTallyButton)->setFocus();
     test_support::WriteBytes("PC-01.ans", kFirstAnswer);
-    test_support::KeyClick(tally, Qt::Key_Return);
+    PressKey(kTallyButton, Qt::Key_Return);
     EXPECT_EQ(Text("LblSum"), U("1人のデータを集計しました"));
 }
 
 TEST_F(TallyWindow, BoxesAreTitledExactlyAsTheSystemShowsThem) {
     test_support::WriteBytes("data.txt", kFourQuestions);
     NameTallyApplication();
-    window_common::QtMessageBoxes realBoxes;
-    tally::TForm1 window(realBoxes);
-    realBoxes.SetParent(&window);
-    window.show();
-    ASSERT_TRUE(test_support::WaitForExposed(&window));
+    const tally::TForm1& window = OpenOverRealBoxes();
     EXPECT_EQ(test_support::TitleOnScreen(window), U("校内アンケート　Sumvik"));
     EXPECT_EQ(window.windowIconText(), "Sumvik") << "the task bar's name";
 
@@ -922,8 +921,8 @@ TEST_F(TallyWindow, BoxesAreTitledExactlyAsTheSystemShowsThem) {
     test_support::WriteBytes("PC-01.ans", SjisLines({"PC-01", "", "[Q1R]", "abc"}));
     const QStringList titles = test_support::TitlesOfBoxesDuring(
         [&] {
-            test_support::Find<QPushButton>(window, kDeleteButton)->click();
-            test_support::Find<QPushButton>(window, kTallyButton)->click();
+            EXPECT_TRUE(Click(kDeleteButton));
+            EXPECT_TRUE(Click(kTallyButton));
         },
         [](QMessageBox& box) { box.done(QMessageBox::Cancel); });
     EXPECT_EQ(titles, QStringList({U("確認"), U("Sumvik")}));
@@ -933,13 +932,13 @@ TEST_F(TallyWindow, BoxesAreTitledExactlyAsTheSystemShowsThem) {
 TEST_F(TallyWindow, AWindowShrunkToItsScreenMakesRoomForItsVerticalScrollBar) {
     // Both views fit the window as laid out; shrunk to a 1366 x 768 screen at 125 % they scroll,
     // and the window widens by the scroll bar instead of scrolling sideways as well.
-    Open(&kFourQuestions, test_support::FindScreen({1366, 768, 125}));
-    const auto* scrollArea = window_->findChild<QScrollArea*>();
-    ASSERT_LT(window_->height(), 695) << "shrunk to the screen";
+    const tally::TForm1& window = Open(&kFourQuestions, test_support::FindScreen({1366, 768, 125}));
+    const auto* scrollArea = window.findChild<QScrollArea*>();
+    ASSERT_LT(window.height(), 695) << "shrunk to the screen";
     for (const char* view : {"list view", "single-question view"}) {
         EXPECT_TRUE(VerticalScrollBarShown()) << view;
         EXPECT_FALSE(scrollArea->horizontalScrollBar()->isVisible()) << view;
-        Click(kSwitchViewButton);
+        ASSERT_TRUE(Click(kSwitchViewButton));
     }
 }
 
@@ -948,15 +947,14 @@ class TallyWindowOnScreen : public TallyWindow,
                             public ::testing::WithParamInterface<test_support::TestScreen> {};
 
 TEST_P(TallyWindowOnScreen, LiesInsideTheScreenAndEveryButtonCanBeScrolledToAndClicked) {
-    Open(&kTenQuestions, test_support::FindScreen(GetParam()));
-    ASSERT_TRUE(test_support::WaitForExposed(window_.get()));
-    const QScreen* screen = window_->screen();
+    const tally::TForm1& window = Open(&kTenQuestions, test_support::FindScreen(GetParam()));
+    const QScreen* screen = window.screen();
     ASSERT_EQ(screen->name(), test_support::ScreenName(GetParam()));
     test_support::WriteBytes("PC-01.ans", kTenAnswers);
 
     const auto expectInside = [&](const char* when) {
         const QRect available = screen->availableGeometry();
-        const QRect frame = window_->frameGeometry();
+        const QRect frame = window.frameGeometry();
         EXPECT_TRUE(available.contains(frame))
             << when << ": " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
             << frame.height() << " outside " << available.width() << "x" << available.height();
@@ -964,46 +962,45 @@ TEST_P(TallyWindowOnScreen, LiesInsideTheScreenAndEveryButtonCanBeScrolledToAndC
     };
     // Where it fits, the window opens as laid out; otherwise it is shrunk into the screen.
     const QRect available = screen->availableGeometry();
-    const QMargins margins = window_->windowHandle()->frameMargins();
-    const int scrollBar = window_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QMargins margins = window.windowHandle()->frameMargins();
+    const int scrollBar = window.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const QRect laidOut(screen->geometry().topLeft() + QPoint(6, 4),
                         QSize(988 + scrollBar, 695).grownBy(margins));
     expectInside("opened");
     // Shrunk to the area: on a scaled screen two pixels of it stay free for Qt's rounding.
     const QSize room = laidOut.size().boundedTo(available.size());
-    const QSize size = window_->frameGeometry().size();
+    const QSize size = window.frameGeometry().size();
     EXPECT_LE(size.width(), room.width());
     EXPECT_GE(size.width(), room.width() - 2);
     EXPECT_LE(size.height(), room.height());
     EXPECT_GE(size.height(), room.height() - 2);
     if (available.contains(laidOut)) {
-        EXPECT_EQ(window_->frameGeometry(), laidOut) << "a window that fits opens as laid out";
+        EXPECT_EQ(window.frameGeometry(), laidOut) << "a window that fits opens as laid out";
     }
 
     // Every question box and button can be reached and used.
     for (int question = 1; question <= 10; ++question) {
-        EXPECT_TRUE(test_support::ClickInView(
-            *window_, Get(QStringLiteral("GroupBox%1").arg(question)), QPoint(240, 100)))
+        EXPECT_TRUE(ClickInView(QStringLiteral("GroupBox%1").arg(question), QPoint(240, 100)))
             << question;
     }
-    EXPECT_TRUE(test_support::ClickInView(*window_, Get(kTallyButton)));
+    EXPECT_TRUE(ClickInView(kTallyButton));
     EXPECT_EQ(Text("LblSum"), U("1人のデータを集計しました"));
-    messages_.NextConfirmation = false;
-    EXPECT_TRUE(test_support::ClickInView(*window_, Get(kDeleteButton)));
-    ASSERT_EQ(messages_.Shown.size(), 1u);
-    EXPECT_EQ(messages_.Shown[0].Title, U("確認"));
+    messages.NextConfirmation = false;
+    EXPECT_TRUE(ClickInView(kDeleteButton));
+    ASSERT_EQ(messages.Shown.size(), 1u);
+    EXPECT_EQ(messages.Shown[0].Title, U("確認"));
 
-    EXPECT_TRUE(test_support::ClickInView(*window_, Get(kSwitchViewButton)));
+    EXPECT_TRUE(ClickInView(kSwitchViewButton));
     ASSERT_TRUE(Shown("GroupBox11"));
     expectInside("in the single-question view");
-    EXPECT_TRUE(test_support::ClickInView(*window_, Get(kNextButton)));
+    EXPECT_TRUE(ClickInView(kNextButton));
     EXPECT_EQ(SingleViewCaption(), U("第2問目"));
-    EXPECT_TRUE(test_support::ClickInView(*window_, Get(kPreviousButton)));
+    EXPECT_TRUE(ClickInView(kPreviousButton));
     EXPECT_EQ(SingleViewCaption(), U("第1問目"));
     // The bottom of the enlarged question, the fifth row, is reached as well.
-    EXPECT_TRUE(test_support::ClickInView(*window_, Get("Lbl111")));
-    EXPECT_TRUE(test_support::ClickInView(*window_, Get("GroupBox11"), QPoint(900, 570)));
-    EXPECT_TRUE(test_support::ClickInView(*window_, Get(kSwitchViewButton)));
+    EXPECT_TRUE(ClickInView("Lbl111"));
+    EXPECT_TRUE(ClickInView("GroupBox11", QPoint(900, 570)));
+    EXPECT_TRUE(ClickInView(kSwitchViewButton));
     EXPECT_TRUE(Shown("GroupBox10"));
     expectInside("back in the list view");
 }

@@ -11,7 +11,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QPushButton>
+#include <QString>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,7 +19,7 @@
 
 #include "support/recording_message_boxes.h"
 #include "support/test_support.h"
-#include "support/window_test_support.h"
+#include "support/window_test_fixture.h"
 #include "tally/window/tally_window.h"
 
 namespace {
@@ -106,22 +106,25 @@ bool IsTemporary(const std::string& name) {
     return std::filesystem::path(name).filename().string().starts_with('.');
 }
 
-TEST(WaitCursor, ShownWhileATallyOrADeletionRunsAndNeverOverABox) {
-    test_support::TemporaryWorkingFolder folder;
+class WaitCursor : public test_support::WindowTest<tally::TForm1, CursorRecordingBoxes> {
+  protected:
+    const QString kTallyButton = QStringLiteral("Button1");
+    const QString kDeleteButton = QStringLiteral("Button2");
+};
+
+TEST_F(WaitCursor, ShownWhileATallyOrADeletionRunsAndNeverOverABox) {
     test_support::WriteBytes("data.txt",
                              SjisLines({"題", "説明", "", "[R]質問", "はい", "いいえ"}));
     for (const char* computer : {"PC-01", "PC-02"}) {
         test_support::WriteBytes(std::string(computer) + ".ans",
                                  SjisLines({computer, "", "[Q1R]", "1", "0", "[END]"}));
     }
-    CursorRecordingBoxes messages;
-    tally::TForm1 window(messages);
-    window.show();
-    auto* tally = test_support::Find<QPushButton>(window, QStringLiteral("Button1"));
-    auto* remove = test_support::Find<QPushButton>(window, QStringLiteral("Button2"));
+    Open();
+    const auto tally = [this] { EXPECT_TRUE(Click(kTallyButton)); };
+    const auto remove = [this] { EXPECT_TRUE(Click(kDeleteButton)); };
 
     // The tally writes the result file: renamed over the old one with the wait cursor shown.
-    const std::vector<FileCall> renames = Watch(watchedRenames, [tally] { tally->click(); });
+    const std::vector<FileCall> renames = Watch(watchedRenames, tally);
     int resultFiles = 0;
     for (const FileCall& call : renames) {
         if (!IsTemporary(call.Name)) {
@@ -135,9 +138,9 @@ TEST(WaitCursor, ShownWhileATallyOrADeletionRunsAndNeverOverABox) {
     // No: nothing runs, so no wait cursor. Yes: the answer files go with the wait cursor
     // shown, after the question was asked with the usual one.
     messages.NextConfirmation = false;
-    EXPECT_TRUE(Watch(watchedUnlinks, [remove] { remove->click(); }).empty());
+    EXPECT_TRUE(Watch(watchedUnlinks, remove).empty());
     messages.NextConfirmation = true;
-    const std::vector<FileCall> unlinks = Watch(watchedUnlinks, [remove] { remove->click(); });
+    const std::vector<FileCall> unlinks = Watch(watchedUnlinks, remove);
     int answerFiles = 0;
     for (const FileCall& call : unlinks) {
         // An answer file is removed by its own name, or under the name it was set aside with
@@ -152,7 +155,7 @@ TEST(WaitCursor, ShownWhileATallyOrADeletionRunsAndNeverOverABox) {
 
     // A tally that fails shows its error with the usual cursor.
     test_support::WriteBytes("PC-03.ans", SjisLines({"PC-03", "", "[Q1R]", "abc"}));
-    tally->click();
+    tally();
     ASSERT_EQ(messages.Shown.size(), 3u);
     EXPECT_EQ(messages.Shown[2].BoxKind, test_support::ShownMessage::Kind::Error);
     EXPECT_EQ(messages.WaitCursorOverBoxes, (std::vector<bool>{false, false, false}));
