@@ -18,12 +18,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTimer>
 #include <QWindow>
 #include <filesystem>
-#include <memory>
 #include <ostream>
-#include <stdexcept>
 #include <string_view>
 
 #include "questionnaire/answer_sheet.h"

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
@@ -21,10 +20,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTimer>
 #include <QWindow>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
