@@ -767,7 +767,7 @@ TEST_P(AnswerWindowOnScreen, LiesInsideTheScreenAndEveryControlCanBeScrolledToAn
 
     // The top band stays: the title and the send button keep their places at the top.
     EXPECT_EQ(PlaceInWindow("Label1").top(), 8);
-    EXPECT_TRUE(test_support::ClickInView(window, Get<QLineEdit>("Ename")));
+    EXPECT_TRUE(ClickInView("Ename"));
     EXPECT_EQ(window.focusWidget(), Get("Ename"));
     for (int question = 1; question <= 10; ++question) {
         SCOPED_TRACE(question);
@@ -802,7 +802,7 @@ TEST_P(AnswerWindowOnScreen, LiesInsideTheScreenAndEveryControlCanBeScrolledToAn
                 break;
         }
     }
-    EXPECT_TRUE(test_support::ClickInView(window, Get<QPushButton>(kSendButton)));
+    EXPECT_TRUE(ClickInView(kSendButton));
     ExpectMessages({Sent});
     EXPECT_EQ(AnswerFileBytes(), ThisComputersFile("\n"
                                                    "[Q1R]\n0\n0\n0\n0\n1\n"
