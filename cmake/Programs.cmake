@@ -4,14 +4,26 @@
 # - its icon, drawn once as packaging/icons/<icon>.svg: PNGs made from it at build time with
 #   rsvg-convert go into a Qt resource (":/icons/<icon>-<size>.png", the window icon);
 # - on Windows an .ico made with icotool and a version resource whose file description is
-#   <description>, and, with a static Qt, the Windows platform plugin linked in;
+#   <description>, and, with a static Qt, the Windows platform plugin linked in
+#   (questionnaire_window_executable);
 # - on Linux its install rules: the program, the icon in every size and the desktop entry
 #   packaging/linux/questionnaire-<icon>.desktop.
 set(QUESTIONNAIRE_ICON_SIZES 16 24 32 48 64 128 256)
 
-function(questionnaire_program target icon description)
-  # A window program: on Windows no console opens beside it.
+# questionnaire_window_executable(<target>): an executable that starts as the programs do: on
+# Windows no console opens beside it and, with a static Qt, the Windows platform plugin and the
+# native style are inside. The programs and their start-up probes share it.
+function(questionnaire_window_executable target)
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
+  if(WIN32 AND QUESTIONNAIRE_STATIC_QT)
+    qt_import_plugins(${target}
+      INCLUDE_BY_TYPE platforms Qt6::QWindowsIntegrationPlugin
+      INCLUDE_BY_TYPE styles Qt6::QWindowsVistaStylePlugin)
+  endif()
+endfunction()
+
+function(questionnaire_program target icon description)
+  questionnaire_window_executable(${target})
   find_program(RSVG_CONVERT rsvg-convert REQUIRED)
   set(svg ${PROJECT_SOURCE_DIR}/packaging/icons/${icon}.svg)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/icons)
@@ -41,12 +53,6 @@ function(questionnaire_program target icon description)
     configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/program.rc.in ${rc} @ONLY)
     set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${ico})
     target_sources(${target} PRIVATE ${rc})
-    if(QUESTIONNAIRE_STATIC_QT)
-      # One self-contained file: the Windows platform plugin and the native style inside.
-      qt_import_plugins(${target}
-        INCLUDE_BY_TYPE platforms Qt6::QWindowsIntegrationPlugin
-        INCLUDE_BY_TYPE styles Qt6::QWindowsVistaStylePlugin)
-    endif()
   else()
     include(GNUInstallDirs)
     install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

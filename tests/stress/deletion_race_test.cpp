@@ -16,6 +16,7 @@
 #include "questionnaire/errors.h"
 #include "questionnaire/platform/platform.h"
 #include "stress_answers.h"
+#include "stress_room.h"
 #include "support/test_support.h"
 #include "tally/core/answer_listing.h"
 #include "writer_processes.h"
@@ -45,11 +46,9 @@ std::optional<std::string> BytesOf(const std::string& name) {
 }
 
 TEST(DeletionRace, NoAnswerWrittenAfterTheListingIsLost) {
-    test_support::TemporaryWorkingFolder folder;
-    test_support::WriteBytes("data.txt", stress::DefinitionFileBytes());
-    const questionnaire::QuestionnaireDefinition definition =
-        questionnaire::ReadQuestionnaireDefinition();
-    const std::uint64_t seed = std::random_device{}();
+    const stress::StressRoom room;
+    const questionnaire::QuestionnaireDefinition& definition = room.Definition;
+    const std::uint64_t seed = room.Seed;
     std::mt19937_64 random(seed);
 
     stress::PacedWriters writers;

@@ -21,6 +21,7 @@
 #include "questionnaire/errors.h"
 #include "questionnaire/platform/platform.h"
 #include "stress_answers.h"
+#include "stress_room.h"
 #include "submitted_rows.h"
 #include "support/test_support.h"
 #include "tally/core/answer_listing.h"
@@ -73,11 +74,9 @@ class DeletionLoop {
 
 TEST(HostileRoom, KilledWritersDeletionsAndASecondComputerOfTheSameName) {
     const auto started = std::chrono::steady_clock::now();
-    test_support::TemporaryWorkingFolder folder;
-    test_support::WriteBytes("data.txt", stress::DefinitionFileBytes());
-    const questionnaire::QuestionnaireDefinition definition =
-        questionnaire::ReadQuestionnaireDefinition();
-    const std::uint64_t seed = std::random_device{}();
+    const stress::StressRoom room;
+    const questionnaire::QuestionnaireDefinition& definition = room.Definition;
+    const std::uint64_t seed = room.Seed;
     std::mt19937_64 random(seed);
 
     // Every whole submit, by file, and the rows they give.

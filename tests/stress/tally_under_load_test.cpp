@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
-#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -25,6 +24,7 @@
 #include "questionnaire/errors.h"
 #include "questionnaire/platform/platform.h"
 #include "stress_answers.h"
+#include "stress_room.h"
 #include "submitted_rows.h"
 #include "support/csv_reader.h"
 #include "support/test_support.h"
@@ -215,12 +215,10 @@ class TallyChecker {
 
 TEST(TallyUnderLoad, RoomSubmitsWhileTheTeacherTalliesAgainAndAgain) {
     const auto started = std::chrono::steady_clock::now();
-    test_support::TemporaryWorkingFolder folder;
-    test_support::WriteBytes("data.txt", stress::DefinitionFileBytes());
-    const questionnaire::QuestionnaireDefinition definition =
-        questionnaire::ReadQuestionnaireDefinition();
+    const stress::StressRoom room;
+    const questionnaire::QuestionnaireDefinition& definition = room.Definition;
     ASSERT_EQ(definition.Questions.size(), 10u);
-    const std::uint64_t seed = std::random_device{}();
+    const std::uint64_t seed = room.Seed;
     const AllSubmits submits(definition, seed);
     ASSERT_EQ(submits.ByFileBytes.size(), std::size_t{kWriters * kSubmits})
         << "two submits would write the same file";
