@@ -32,14 +32,29 @@ start_display() {
   export DISPLAY=":$number"
 }
 
+# The first visible window whose title matches the pattern, if there is one. A window that
+# closes while xdotool walks the window tree makes it stop with an X error (BadWindow), as wine's
+# hidden windows come and go while a program starts; the next look does not meet it.
+visible_window() {
+  xdotool search --onlyvisible --name "$1" 2>/dev/null | sed -n 1p
+}
+
+# Waits for a visible window whose title matches the pattern and sets window to it.
+wait_for_window() {
+  local deadline=$((SECONDS + 120))
+  until window="$(visible_window "$1")" && [ -n "$window" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "no window \"$1\""
+    sleep 0.2
+  done
+}
+
 # Waits for a visible window whose title matches the pattern and makes it the window that
 # click and type_text work in: sets window, window_left and window_top.
 window=
 window_left=0
 window_top=0
 use_window() {
-  window="$(timeout 120 xdotool search --sync --onlyvisible --name "$1" | sed -n 1p)" ||
-    fail "no window \"$1\""
+  wait_for_window "$1"
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$window")"
   window_left="$X"
@@ -48,7 +63,7 @@ use_window() {
 
 # True while a visible window's title matches the pattern.
 window_shown() {
-  xdotool search --onlyvisible --name "$1" >/dev/null
+  [ -n "$(visible_window "$1")" ]
 }
 
 # A left click at a point of the window's client area (xdotool finds where it lies on the

@@ -377,7 +377,7 @@ TEST_F(AnswerWindowTest, ReadOnlyAnswerFileIsReportedAndKept) {
 #ifdef _WIN32
 TEST_F(AnswerWindowTest, AnAnswerFileHeldOpenElsewhereIsReportedAsHeldOpenAndKept) {
     WriteWorkedExample();
-    const TForm1& window = Open();
+    Open();
     ASSERT_TRUE(Click(kSendButton));
     const std::string previous = AnswerFileBytes();
     Get<QLineEdit>("Ename")->setText("山田");
