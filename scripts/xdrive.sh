@@ -32,11 +32,11 @@ start_display() {
   export DISPLAY=":$number"
 }
 
-# The first visible window whose title matches the pattern, if there is one. A window that
-# closes while xdotool walks the window tree makes it stop with an X error (BadWindow), as wine's
-# hidden windows come and go while a program starts; the next look does not meet it.
+# The first visible window whose title matches the pattern; nothing if there is none. A window
+# that closes while xdotool walks the window tree makes it stop with an X error (BadWindow), as
+# wine's hidden windows come and go while a program starts; the next look does not meet it.
 visible_window() {
-  xdotool search --onlyvisible --name "$1" 2>/dev/null | sed -n 1p
+  { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; } | sed -n 1p
 }
 
 # Waits for a visible window whose title matches the pattern and sets window to it.
