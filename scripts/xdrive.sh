@@ -39,13 +39,15 @@ visible_window() {
   { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; } | sed -n 1p
 }
 
+# True once a visible window's title matches the pattern; sets window to it.
+window_found() {
+  window="$(visible_window "$1")"
+  [ -n "$window" ]
+}
+
 # Waits for a visible window whose title matches the pattern and sets window to it.
 wait_for_window() {
-  local deadline=$((SECONDS + 120))
-  until window="$(visible_window "$1")" && [ -n "$window" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "no window \"$1\""
-    sleep 0.2
-  done
+  wait_until "a window \"$1\"" window_found "$1"
 }
 
 # Waits for a visible window whose title matches the pattern and makes it the window that
