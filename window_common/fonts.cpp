@@ -7,17 +7,18 @@ namespace window_common {
 
 namespace {
 
-// The requested faces that this system has, in the order asked for. Asking Qt only for
-// faces that exist spares it a fallback search for every font of the windows.
-QStringList InstalledFamilies(const QStringList& requested) {
+// The first requested face that this system has, alone. Asking Qt only for a face that exists
+// spares it a fallback search for every font of the windows; asking for one face, not a list,
+// lets it look for fallback faces only when a character is missing from that face, instead of
+// asking fontconfig for every size and script as each font is first used.
+QStringList InstalledFamily(const QStringList& requested) {
     const QStringList installed = QFontDatabase::families();
-    QStringList available;
     for (const QString& family : requested) {
         if (installed.contains(family, Qt::CaseInsensitive)) {
-            available.append(family);
+            return {family};
         }
     }
-    return available.isEmpty() ? requested : available;
+    return requested;
 }
 
 QFont MakeFont(const QStringList& families, int pixelHeight, bool bold, bool fixedPitch) {
@@ -33,7 +34,7 @@ QFont MakeFont(const QStringList& families, int pixelHeight, bool bold, bool fix
 }  // namespace
 
 QFont ProportionalGothic(int pixelHeight, bool bold) {
-    static const QStringList families = InstalledFamilies({
+    static const QStringList families = InstalledFamily({
         QStringLiteral("ＭＳ Ｐゴシック"),
         QStringLiteral("MS PGothic"),
         QStringLiteral("IPAPGothic"),
@@ -44,7 +45,7 @@ QFont ProportionalGothic(int pixelHeight, bool bold) {
 }
 
 QFont FixedGothic(int pixelHeight, bool bold) {
-    static const QStringList families = InstalledFamilies({
+    static const QStringList families = InstalledFamily({
         QStringLiteral("ＭＳ ゴシック"),
         QStringLiteral("MS Gothic"),
         QStringLiteral("IPAGothic"),

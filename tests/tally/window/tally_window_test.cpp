@@ -596,19 +596,20 @@ TEST_F(TallyWindow, BoxesAreExactlyWhiteAndTheFixedPitchFontsInstalled) {
     ASSERT_TRUE(Click(kSwitchViewButton));
     EXPECT_EQ(test_support::PixelAt(*Get("GroupBox11"), QPoint(600, 560)), QColor(Qt::white));
 
-    // Only faces this system has, so Qt need not search for a substitute of each; a system
-    // with none of them gets the whole list, for Qt's own substitution.
+    // One face this system has, alone: Qt then looks for fallback faces only for a character
+    // that face lacks. A system with none of the faces gets the whole list, for Qt's own
+    // substitution.
     const QStringList installed = QFontDatabase::families();
     for (const char* label : {"Lbl11", "Lbl110", "Label1"}) {
         const QStringList families = Get(label)->font().families();
         const auto found = std::count_if(families.begin(), families.end(), [&](const QString& f) {
             return installed.contains(f, Qt::CaseInsensitive);
         });
-        EXPECT_TRUE(found == 0 || found == families.size())
+        EXPECT_TRUE(found == 0 || (found == 1 && families.size() == 1))
             << label << ": " << families.join(", ").toStdString();
 #ifndef _WIN32
         // The Japanese Gothic faces are a dependency of the programs here.
-        EXPECT_GT(found, 0) << label;
+        EXPECT_EQ(found, 1) << label;
 #endif
     }
 }
