@@ -131,6 +131,7 @@ int main(int argc, char** argv) {
         std::vector<Probe> probes = {
             {"bare Qt window", PROBE_MINIMAL, {}},
             {"one-label window", PROBE_LABEL, {}},
+            {"texts alone", PROBE_TEXTS, {}},
             {"Dovrel", PROBE_DOVREL, {}},
             {"Sumvik", PROBE_SUMVIK, {}},
         };
@@ -157,11 +158,16 @@ int main(int argc, char** argv) {
         }
         const double bare = Mean(probes[0].Milliseconds);
         const double label = Mean(probes[1].Milliseconds);
-        for (std::size_t i = 2; i < probes.size(); ++i) {
+        const double texts = Mean(probes[2].Milliseconds);
+        std::printf("start-up texts alone / bare Qt window: %.2f (the least any window showing "
+                    "the questionnaire's texts can reach)\n",
+                    texts / bare);
+        for (std::size_t i = 3; i < probes.size(); ++i) {
             const double mean = Mean(probes[i].Milliseconds);
             std::printf("start-up %s / one-label window: %.2f\n", probes[i].Name, mean / label);
+            std::printf("start-up %s / texts alone: %.2f\n", probes[i].Name, mean / texts);
         }
-        for (std::size_t i = 2; i < probes.size(); ++i) {
+        for (std::size_t i = 3; i < probes.size(); ++i) {
             const double ratio = Mean(probes[i].Milliseconds) / bare;
             std::printf("start-up %s / bare Qt window: %.2f (goal at most %.2f: %s)\n",
                         probes[i].Name, ratio, kGoal, ratio <= kGoal ? "met" : "MISSED");
