@@ -1,7 +1,7 @@
 // The least a window showing data.txt's questionnaire must do: one widget, as large as the answer
 // window opens on this screen, that paints the questionnaire's own texts (title, description,
-// name prompt, questions, choices) on the window's background in the answer window's faces and
-// sizes, and nothing else. Both programs show at least these texts at start-up.
+// name prompt, questions, choices) in the answer window's faces and sizes, and nothing else.
+// Both programs show at least these texts at start-up.
 #include <QApplication>
 #include <QPainter>
 #include <QScreen>
@@ -27,8 +27,8 @@ class TextsWindow : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
+        // The window's background is filled before this, as in every window.
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(192, 220, 192));
         constexpr int kMargin = 8;
         constexpr int kColumnWidth = 480;
         QPoint at(kMargin, kMargin);
