@@ -35,12 +35,15 @@ function Header(header)
   end
 end
 
--- A text the text file's code page lacks, given in words: [♡]{plain="ハートの記号"}.
-function Span(span)
-  if plain and span.attributes.plain then
-    return pandoc.Str(span.attributes.plain)
+-- A text the text file's code page lacks, given in words: [♡]{plain="ハートの記号"}, and
+-- likewise an example in code, `pc-ä`{plain="..."}.
+local function in_words(element)
+  if plain and element.attributes.plain then
+    return pandoc.Str(element.attributes.plain)
   end
 end
+Span = in_words
+Code = in_words
 
 function Image(image)
   if plain then
