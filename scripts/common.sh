@@ -25,3 +25,11 @@ use_wine_prefix() {
 # The libFuzzer targets, each fuzz/fuzz_<name>.cpp with its seeds in fuzz/corpus/<name>/.
 # shellcheck disable=SC2034
 fuzz_targets=(definition answer_file result_file platform_names)
+
+# The Qt for Windows is built from Debian's qt6-base source of the same version as the host's
+# Qt tools (scripts/build-qt-windows), with the changes in qt_patches.
+qt_source_version() {
+  dpkg-query -W -f='${Version}' qt6-base-dev-tools
+}
+# shellcheck disable=SC2034
+qt_patches="$root/packaging/windows/qt-patches"
