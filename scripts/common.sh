@@ -33,3 +33,8 @@ qt_source_version() {
 }
 # shellcheck disable=SC2034
 qt_patches="$root/packaging/windows/qt-patches"
+
+# project_version BUILD: the version BUILD was configured with (project() in CMakeLists.txt).
+project_version() {
+  sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt"
+}
