@@ -4,6 +4,7 @@
 // while the file is aside, and renameat2 and link, to act as file systems without them.
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -146,6 +147,43 @@ TEST(ListedDeletion, TheNewestFileUnderTheNameAlwaysStays) {
         if (test.Stays != nullptr && std::filesystem::exists("PC-07.ans")) {
             EXPECT_EQ(test_support::ReadBytes("PC-07.ans"), test.Stays) << test.What;
         }
+    }
+}
+
+// On a FUSE mount (sshfs) a file another computer writes under the name keeps the path's inode
+// number, and times have whole seconds: the newer answer may show the device, inode, time and
+// size of the one listed. Here the listed file's own inode takes the new answer in place and its
+// old modification time back, so that nothing but its bytes tells the two apart.
+TEST(ListedDeletion, AResubmitThatLooksLikeTheListedFileToTheFileSystemStays) {
+    for (const bool resubmitWhileAside : {false, true}) {
+        test_support::TemporaryWorkingFolder folder;
+        platform::ReplaceFileAtomically("PC-07.ans", "first");
+        struct stat listedStatus {};
+        ASSERT_EQ(::lstat("PC-07.ans", &listedStatus), 0);
+        const auto listed = platform::IdentityOfPlainFile("PC-07.ans");
+        ASSERT_TRUE(listed.has_value());
+        const auto resubmitInPlace = [&listedStatus] {
+            const int fd = ::open(".", O_RDONLY | O_DIRECTORY);
+            ASSERT_GE(fd, 0);
+            // Whichever name the listed file has now: under its own, or aside.
+            for (const auto& entry : std::filesystem::directory_iterator(".")) {
+                test_support::WriteBytes(entry.path(), "again");
+                const struct timespec times[2] = {listedStatus.st_atim, listedStatus.st_mtim};
+                ASSERT_EQ(::utimensat(fd, entry.path().filename().c_str(), times, 0), 0);
+            }
+            ::close(fd);
+        };
+        if (resubmitWhileAside) {
+            whileAside = resubmitInPlace;
+        } else {
+            resubmitInPlace();
+        }
+
+        EXPECT_FALSE(platform::DeleteListedFile("PC-07.ans", *listed)) << resubmitWhileAside;
+
+        whileAside = nullptr;
+        EXPECT_EQ(FolderNames(), std::vector<std::string>{"PC-07.ans"}) << resubmitWhileAside;
+        EXPECT_EQ(test_support::ReadBytes("PC-07.ans"), "again") << resubmitWhileAside;
     }
 }
 

@@ -80,6 +80,7 @@ TEST(Platform, ErrnoMapsToTheWindowsCodeOfTheSameMeaning) {
         {112, {ENOSPC, EDQUOT}},
         {17, {EXDEV}},                      // ERROR_NOT_SAME_DEVICE
         {50, {ENOTSUP, ENOSYS}},            // ERROR_NOT_SUPPORTED
+        {59, {ENOLINK, EREMOTEIO, ECOMM, EPROTO}},  // ERROR_UNEXP_NET_ERR
         {64, {ECONNRESET, ENETRESET}},      // ERROR_NETNAME_DELETED
         {87, {EINVAL}},                     // ERROR_INVALID_PARAMETER
         {121, {ETIMEDOUT}},                 // ERROR_SEM_TIMEOUT
@@ -113,8 +114,8 @@ TEST(Platform, ErrnoMapsToTheWindowsCodeOfTheSameMeaning) {
                                   << " meet at code " << code;
         }
     }
-    EXPECT_EQ(questionnaire::IoErrorText(platform::WindowsCodeFromErrno(ENOLINK)),
-              Sjis("I/O エラー (") + std::to_string(platform::kUnmappedErrnoBit | ENOLINK) + ")");
+    EXPECT_EQ(questionnaire::IoErrorText(platform::WindowsCodeFromErrno(ENOPKG)),
+              Sjis("I/O エラー (") + std::to_string(platform::kUnmappedErrnoBit | ENOPKG) + ")");
 }
 #endif
 
@@ -207,6 +208,21 @@ TEST(Platform, LongHostNamesStayWholeOnPosix) {
     }
 }
 #endif
+
+TEST(Platform, WindowsDeviceNamesWithAnyExtensionCaseAndTrailingSpacesOrDots) {
+    for (const char* name :
+         {"CON", "con.ans", "con.ANS", "CON .ans", "CON. .ans", "CON..ans", "Con  .ans", "PRN.ans",
+          "AUX.ans", "NUL.ans", "nul", "COM0.ans", "COM1.ans", "com9.txt", "LPT0.ans", "LPT1.ans",
+          "lpt9.ans", "aux.tar.gz", "NUL."}) {
+        EXPECT_TRUE(platform::IsWindowsDeviceName(name)) << name;
+    }
+    for (const char* name :
+         {"", ".ans", "PC-07.ans", "CONSOLE.ans", "COM10.ans", "COM.ans", "LPT.ans", "xCON.ans",
+          " CON.ans", "CON~1a2b3c4d.ans", "NUL1.ans", ".CON.ans.1a2b3c4d-1-0000000000000000.tmp",
+          "COMA.ans"}) {
+        EXPECT_FALSE(platform::IsWindowsDeviceName(name)) << name;
+    }
+}
 
 TEST(Platform, ReplaceIsAtomicAndReadOnlyFilesAreKept) {
     test_support::TemporaryWorkingFolder folder;
@@ -684,6 +700,34 @@ TEST(WindowsPlatform, ReplaceKeepsTheAccessControlList) {
     EXPECT_TRUE(AccessControlListOf(L"result.csv") == dacl)
         << std::string(dacl.begin(), dacl.end());
     EXPECT_EQ(platform::ReadWholeFile("result.csv"), "new");
+}
+
+TEST(WindowsPlatform, ACopiedAccessControlListNeverLocksTheWriterOut) {
+    test_support::TemporaryWorkingFolder folder;
+    platform::ReplaceFileAtomically("PC-07.ans", "old");
+    // As a file another account wrote may show (under wine, a list made up from that file's
+    // owner and mode): that account may do anything, everybody may read, the writer no more.
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        L"D:P(A;;FA;;;S-1-5-21-1004336348-1177238915-682003330-1001)(A;;FR;;;WD)", SDDL_REVISION_1,
+        &descriptor, nullptr));
+    const BOOL set = ::SetFileSecurityW(L"PC-07.ans", DACL_SECURITY_INFORMATION, descriptor);
+    ::LocalFree(descriptor);
+    ASSERT_TRUE(set) << ::GetLastError();
+    // The read-only attribute is apart from the list on Windows (wine sets it from the list).
+    ASSERT_TRUE(::SetFileAttributesW(L"PC-07.ans", FILE_ATTRIBUTE_NORMAL));
+    ASSERT_FALSE(platform::IsReadOnlyFile("PC-07.ans"));
+
+    // The list would keep the writer from its own file: the new file keeps the folder's.
+    platform::ReplaceFileAtomically("PC-07.ans", "second");
+    EXPECT_FALSE(platform::IsReadOnlyFile("PC-07.ans"));
+    EXPECT_NO_THROW(platform::ReplaceFileAtomically("PC-07.ans", "third"));
+    EXPECT_EQ(platform::ReadWholeFile("PC-07.ans"), "third");
+    const HANDLE file = ::CreateFileW(L"PC-07.ans", GENERIC_WRITE | DELETE, 0, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE) << ::GetLastError();
+    ::CloseHandle(file);
+    EXPECT_TRUE(::DeleteFileW(L"PC-07.ans")) << ::GetLastError();
 }
 
 TEST(WindowsPlatform, SystemCodesOfRealFailures) {
