@@ -5,9 +5,9 @@
 # 4422), with configurations, keys, passwords and state of their own in one folder; nothing of
 # the system's (/etc/samba, /etc/ssh, port 445 or 22) is used or changed. Each share is mounted
 # twice through FUSE, as two computers would have it: the pupils' mount and the teacher's, each
-# its own process with its own configuration (Samba through smbnetfs, SSH through sshfs), with
-# the options a lab would leave at their defaults. The caller defines fail MESSAGE; whatever
-# cannot start fails with the reason.
+# its own process with its own configuration (Samba through smbnetfs with its default options,
+# SSH through sshfs with the options the guide gives, SHARES_SSHFS_OPTIONS; "" for sshfs's
+# defaults). The caller defines fail MESSAGE; whatever cannot start fails with the reason.
 #
 #   shares_start FOLDER   starts and mounts both; sets pupils_view[samba|sshfs] and
 #                         teacher_view[samba|sshfs], the same share folder seen through each mount
@@ -19,6 +19,10 @@ shares=(samba sshfs)
 declare -gA pupils_view=() teacher_view=()
 shares_folder=
 shares_smb_port="${SHARES_SMB_PORT:-4450}"
+# With its defaults sshfs keeps a file's attributes for a while (its own cache for 20 s, the
+# kernel's for 1 s): a file another computer has replaced by a longer one is read only up to the
+# old length, so a tally reads a torn answer file. Nothing kept: every read sees the whole file.
+shares_sshfs_options="${SHARES_SSHFS_OPTIONS-cache=no,attr_timeout=0,entry_timeout=0}"
 shares_ssh_port="${SHARES_SSH_PORT:-4422}"
 
 # Fails when something listens on the port already, on any address.
@@ -148,7 +152,8 @@ EOF
   for who in pupils teacher; do
     local mount="$shares_folder/mnt/sshfs-$who"
     mkdir -p "$mount"
-    sshfs -F "$dir/ssh_config" "127.0.0.1:$dir/share" "$mount" >"$dir/sshfs-$who.log" 2>&1 ||
+    sshfs -F "$dir/ssh_config" ${shares_sshfs_options:+-o "$shares_sshfs_options"} \
+      "127.0.0.1:$dir/share" "$mount" >"$dir/sshfs-$who.log" 2>&1 ||
       fail "sshfs did not mount $mount: $(cat "$dir/sshfs-$who.log" "$dir/sshd.log")"
     if [ "$who" = pupils ]; then pupils_view[sshfs]="$mount"; else teacher_view[sshfs]="$mount"; fi
   done

@@ -214,14 +214,34 @@ class Classroom {
                 }
             }
         }
-        const std::string resultFile = tally::ResultFileName();
-        for (const auto& entry : std::filesystem::directory_iterator(".")) {
-            const std::string name = entry.path().filename().string();
-            if (name != "data.txt" && name != resultFile &&
-                !(name.starts_with("PC-") && name.ends_with(".ans"))) {
-                Fail(name + " is left in the folder");
-            }
+        for (const std::string& name : LeftInTheFolder()) {
+            Fail(name + " is left in the folder");
         }
+    }
+
+    // What the folder holds beyond data.txt, the result file and the answer files. A FUSE mount
+    // keeps a file removed while open as ".fuse_hidden..." until the kernel tells it the file
+    // was closed, which it does a moment after the close: those get a second to go.
+    static std::vector<std::string> LeftInTheFolder() {
+        const std::string resultFile = tally::ResultFileName();
+        std::vector<std::string> left;
+        for (int look = 0; look < 10; ++look) {
+            left.clear();
+            bool onlyFuseHidden = true;
+            for (const auto& entry : std::filesystem::directory_iterator(".")) {
+                const std::string name = entry.path().filename().string();
+                if (name != "data.txt" && name != resultFile &&
+                    !(name.starts_with("PC-") && name.ends_with(".ans"))) {
+                    left.push_back(name);
+                    onlyFuseHidden = onlyFuseHidden && name.starts_with(".fuse_hidden");
+                }
+            }
+            if (left.empty() || !onlyFuseHidden) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return left;
     }
 
     void Report(std::uint64_t seed, double seconds) const {
@@ -335,7 +355,8 @@ class Classroom {
         std::unique_lock lock(mutex_);
         pupil.HeldBack = false;
         changed_.notify_all();
-        raced_ += pupil.Landed > landedAtListing[static_cast<std::size_t>(p)] ? 1 : 0;
+        const bool sentSinceTheListing = pupil.Landed > landedAtListing[static_cast<std::size_t>(p)];
+        raced_ += sentSinceTheListing ? 1 : 0;
         if (!failure.empty()) {
             FailLocked(round + "reading " + file.Name + " around its deletion failed: " + failure);
             return;
@@ -352,6 +373,8 @@ class Classroom {
         if (after) {
             if (after != before) {
                 FailLocked(round + file.Name + " changed as it was deleted, with no pupil sending");
+            } else if (!sentSinceTheListing) {
+                FailLocked(round + file.Name + " was listed and sent by nobody since, yet kept");
             } else if (counted.contains(p) && counted.at(p) < inFolder) {
                 ++keptAsNewer_;
             }
