@@ -177,19 +177,19 @@ std::size_t ReadSome(std::intptr_t file, char* buffer, std::size_t size) {
     }
 }
 
-// The first kIdentityContentBytes bytes of an open file.
+// The first kIdentityContentBytes bytes of an open file, kept in no more memory than they take:
+// a listing holds one per answer file.
 std::string IdentityContent(std::intptr_t file) {
-    std::string content(kIdentityContentBytes, '\0');
+    std::vector<char> buffer(kIdentityContentBytes);
     std::size_t size = 0;
-    while (size < content.size()) {
-        const std::size_t count = ReadSome(file, content.data() + size, content.size() - size);
+    while (size < buffer.size()) {
+        const std::size_t count = ReadSome(file, buffer.data() + size, buffer.size() - size);
         if (count == 0) {
             break;
         }
         size += count;
     }
-    content.resize(size);
-    return content;
+    return std::string(buffer.data(), size);
 }
 
 }  // namespace

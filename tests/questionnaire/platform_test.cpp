@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -702,32 +703,122 @@ TEST(WindowsPlatform, ReplaceKeepsTheAccessControlList) {
     EXPECT_EQ(platform::ReadWholeFile("result.csv"), "new");
 }
 
-TEST(WindowsPlatform, ACopiedAccessControlListNeverLocksTheWriterOut) {
-    test_support::TemporaryWorkingFolder folder;
-    platform::ReplaceFileAtomically("PC-07.ans", "old");
-    // As a file another account wrote may show (under wine, a list made up from that file's
-    // owner and mode): that account may do anything, everybody may read, the writer no more.
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
-        L"D:P(A;;FA;;;S-1-5-21-1004336348-1177238915-682003330-1001)(A;;FR;;;WD)", SDDL_REVISION_1,
-        &descriptor, nullptr));
-    const BOOL set = ::SetFileSecurityW(L"PC-07.ans", DACL_SECURITY_INFORMATION, descriptor);
-    ::LocalFree(descriptor);
-    ASSERT_TRUE(set) << ::GetLastError();
-    // The read-only attribute is apart from the list on Windows (wine sets it from the list).
-    ASSERT_TRUE(::SetFileAttributesW(L"PC-07.ans", FILE_ATTRIBUTE_NORMAL));
-    ASSERT_FALSE(platform::IsReadOnlyFile("PC-07.ans"));
+// Whether the access control list of a file lets the user this process runs as write and
+// delete it, as the system checks an opening.
+bool LetsThisUserWriteAndDelete(const wchar_t* fileName) {
+    DWORD needed = 0;
+    constexpr SECURITY_INFORMATION kParts =
+        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    ::GetFileSecurityW(fileName, kParts, nullptr, 0, &needed);
+    std::vector<unsigned char> descriptor(needed);
+    HANDLE processToken = nullptr;
+    HANDLE token = nullptr;
+    if (needed == 0 ||
+        !::GetFileSecurityW(fileName, kParts, descriptor.data(), needed, &needed) ||
+        !::OpenProcessToken(::GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &processToken)) {
+        ADD_FAILURE() << "no security descriptor or token: " << ::GetLastError();
+        return false;
+    }
+    const BOOL duplicated = ::DuplicateToken(processToken, SecurityImpersonation, &token);
+    ::CloseHandle(processToken);
+    if (!duplicated) {
+        ADD_FAILURE() << "no token to check with: " << ::GetLastError();
+        return false;
+    }
+    GENERIC_MAPPING mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE,
+                            FILE_ALL_ACCESS};
+    PRIVILEGE_SET privileges{};
+    DWORD privilegesSize = sizeof privileges;
+    DWORD granted = 0;
+    BOOL allowed = FALSE;
+    const BOOL checked =
+        ::AccessCheck(descriptor.data(), token, FILE_GENERIC_WRITE | DELETE, &mapping,
+                      &privileges, &privilegesSize, &granted, &allowed);
+    ::CloseHandle(token);
+    EXPECT_TRUE(checked) << ::GetLastError();
+    return checked && allowed;
+}
 
-    // The list would keep the writer from its own file: the new file keeps the folder's.
-    platform::ReplaceFileAtomically("PC-07.ans", "second");
-    EXPECT_FALSE(platform::IsReadOnlyFile("PC-07.ans"));
-    EXPECT_NO_THROW(platform::ReplaceFileAtomically("PC-07.ans", "third"));
-    EXPECT_EQ(platform::ReadWholeFile("PC-07.ans"), "third");
-    const HANDLE file = ::CreateFileW(L"PC-07.ans", GENERIC_WRITE | DELETE, 0, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    EXPECT_NE(file, INVALID_HANDLE_VALUE) << ::GetLastError();
-    ::CloseHandle(file);
-    EXPECT_TRUE(::DeleteFileW(L"PC-07.ans")) << ::GetLastError();
+// Under wine as root: gives the file to another account (uid 1001) through the host's chown,
+// as a file another pupil wrote on a Linux share is; wine then makes up its list from that
+// owner and its mode. An empty text when done, else why not.
+std::string GiveToAnotherAccountUnderWine(const wchar_t* fileName) {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    const HMODULE kernel32 = ::GetModuleHandleW(L"kernel32.dll");
+    const FARPROC spawnAddress = ::GetProcAddress(ntdll, "__wine_unix_spawnvp");
+    const FARPROC unixNameAddress = ::GetProcAddress(kernel32, "wine_get_unix_file_name");
+    if (spawnAddress == nullptr || unixNameAddress == nullptr) {
+        return "not under wine";
+    }
+    using Spawn = LONG(__stdcall*)(char* const*, int);
+    using UnixName = char*(__stdcall*)(const wchar_t*);
+    Spawn spawn = nullptr;
+    UnixName unixName = nullptr;
+    std::memcpy(&spawn, &spawnAddress, sizeof spawn);
+    std::memcpy(&unixName, &unixNameAddress, sizeof unixName);
+    wchar_t fullName[MAX_PATH] = {};
+    if (::GetFullPathNameW(fileName, MAX_PATH, fullName, nullptr) == 0) {
+        return "no full path";
+    }
+    char* path = unixName(fullName);
+    if (path == nullptr) {
+        return "no host path";
+    }
+    char chown[] = "/bin/chown";
+    char owner[] = "1001:1001";
+    char* arguments[] = {chown, owner, path, nullptr};
+    const LONG status = spawn(arguments, TRUE);
+    ::HeapFree(::GetProcessHeap(), 0, path);
+    return status == 0 ? "" : "the host's chown failed (not root?)";
+}
+
+TEST(WindowsPlatform, ACopiedAccessControlListNeverLocksTheWriterOut) {
+    // Lists another account's file may show: that account may do anything; everybody, the
+    // writer among them, may read and write but not delete, or only read (the read-only
+    // attribute cleared, as a share may show it). Wine keeps no such list of its own (it makes
+    // one up from the owner and the mode), so there the file is given to another account.
+    struct Case {
+        const wchar_t* List;  // nullptr: the file given to another account under wine
+    };
+    const std::vector<Case> cases = {
+        {L"D:P(A;;FA;;;S-1-5-21-1004336348-1177238915-682003330-1001)(A;;FRFW;;;WD)"},
+        {L"D:P(A;;FA;;;S-1-5-21-1004336348-1177238915-682003330-1001)(A;;FR;;;WD)"},
+        {nullptr},
+    };
+    for (const Case& test : cases) {
+        const std::string shown = test.List == nullptr
+                                      ? std::string("another account's file")
+                                      : std::string(test.List, test.List + std::wcslen(test.List));
+        test_support::TemporaryWorkingFolder folder;
+        platform::ReplaceFileAtomically("PC-07.ans", "old");
+        if (test.List != nullptr) {
+            PSECURITY_DESCRIPTOR descriptor = nullptr;
+            ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                test.List, SDDL_REVISION_1, &descriptor, nullptr));
+            const BOOL set =
+                ::SetFileSecurityW(L"PC-07.ans", DACL_SECURITY_INFORMATION, descriptor);
+            ::LocalFree(descriptor);
+            ASSERT_TRUE(set) << ::GetLastError();
+            ASSERT_TRUE(::SetFileAttributesW(L"PC-07.ans", FILE_ATTRIBUTE_NORMAL));
+        } else if (const std::string skipReason = GiveToAnotherAccountUnderWine(L"PC-07.ans");
+                   !skipReason.empty()) {
+            std::cout << "[ skipped  ] " << shown << ": " << skipReason << std::endl;
+            continue;
+        }
+        ASSERT_FALSE(platform::IsReadOnlyFile("PC-07.ans")) << shown;
+
+        // The list would keep the writer from its own file: the new file keeps the folder's.
+        platform::ReplaceFileAtomically("PC-07.ans", "second");
+        EXPECT_TRUE(LetsThisUserWriteAndDelete(L"PC-07.ans")) << shown;
+        EXPECT_FALSE(platform::IsReadOnlyFile("PC-07.ans")) << shown;
+        EXPECT_NO_THROW(platform::ReplaceFileAtomically("PC-07.ans", "third")) << shown;
+        EXPECT_EQ(platform::ReadWholeFile("PC-07.ans"), "third") << shown;
+        const HANDLE file = ::CreateFileW(L"PC-07.ans", GENERIC_WRITE | DELETE, 0, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(file, INVALID_HANDLE_VALUE) << shown << ": " << ::GetLastError();
+        ::CloseHandle(file);
+        EXPECT_TRUE(::DeleteFileW(L"PC-07.ans")) << shown << ": " << ::GetLastError();
+    }
 }
 
 TEST(WindowsPlatform, SystemCodesOfRealFailures) {
