@@ -7,12 +7,14 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -240,6 +242,27 @@ system_calls::FileStatus StatusFrom(const struct stat& status) {
         IsReadOnlyMode(status.st_mode)};
 }
 
+// Runs a call that fails with -1 until it succeeds or fails otherwise than with one of the
+// passing errors, for at most attempts tries 10 ms apart; whether it succeeded, errno as it left
+// it. A network mount may refuse a moment longer what a reader or the process itself just let
+// go: FUSE closes its server's handle of a file only after close() has returned, and Samba
+// refuses to rename or remove a file open there (EBUSY), or to rename over one (EEXIST).
+template <typename Call>
+bool RetriedWhile(std::initializer_list<int> passingErrors, int attempts, const Call& call) {
+    for (int attempt = 1;; ++attempt) {
+        if (call() == 0) {
+            return true;
+        }
+        const int error = errno;
+        if (attempt >= attempts ||
+            std::find(passingErrors.begin(), passingErrors.end(), error) == passingErrors.end()) {
+            return false;
+        }
+        ::usleep(10'000);
+        errno = error;
+    }
+}
+
 // Puts a file moved aside back under its name unless a newer file has taken the name; the
 // older one moved aside is removed then, because the newer one wins.
 void PutBack(const std::string& asideName, const std::string& fileName) {
@@ -450,7 +473,9 @@ void WriteNewFile(const std::string& fileName, std::string_view bytes,
 }
 
 void MoveOver(const std::string& from, const std::string& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0) {
+    // As on Windows, a replace that a reader holds up is tried again for about two seconds.
+    if (!RetriedWhile({EBUSY, EEXIST}, 200,
+                      [&] { return ::rename(from.c_str(), to.c_str()); })) {
         ThrowLastError();
     }
     // The rename reaches the disk with the folder. Some network file systems refuse to sync
@@ -490,7 +515,8 @@ bool RemoveFileIf(
     const std::function<bool(const FileStatus&, std::optional<std::intptr_t> openFile)>& chosen) {
     // Aside, the file is examined and removed as one: nothing else may put a file under the
     // aside name, while a writer may put a new file under the old name meanwhile.
-    if (::rename(fileName.c_str(), asideName.c_str()) != 0) {
+    if (!RetriedWhile({EBUSY}, 20,
+                      [&] { return ::rename(fileName.c_str(), asideName.c_str()); })) {
         return false;
     }
     try {
@@ -505,7 +531,8 @@ bool RemoveFileIf(
             isChosen = ::lstat(asideName.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
                        chosen(StatusFrom(status), std::nullopt);
         }
-        if (isChosen && ::unlink(asideName.c_str()) == 0) {
+        if (isChosen &&
+            RetriedWhile({EBUSY}, 20, [&] { return ::unlink(asideName.c_str()); })) {
             return true;
         }
     } catch (const IoError&) {

@@ -395,9 +395,15 @@ TEST(Platform, ReplaceKeepsTheModeOwnerAndGroup) {
     }
 }
 
-// The extended attributes of a file (never a link's target), by name.
+// The extended attributes of a file (never a link's target), by name. A file system that keeps
+// no ACL keeps none here: it is not asked for a listing, which on smbnetfs hangs and leaves the
+// whole mount failing for a while.
 std::map<std::string, std::string> ExtendedAttributes(const std::string& fileName) {
     std::map<std::string, std::string> attributes;
+    if (::lgetxattr(fileName.c_str(), "system.posix_acl_access", nullptr, 0) < 0 &&
+        (errno == ENOTSUP || errno == EOPNOTSUPP)) {
+        return attributes;
+    }
     std::string names(65536, '\0');
     const ssize_t size = ::llistxattr(fileName.c_str(), names.data(), names.size());
     EXPECT_GE(size, 0) << std::strerror(errno);
