@@ -474,8 +474,7 @@ void WriteNewFile(const std::string& fileName, std::string_view bytes,
 
 void MoveOver(const std::string& from, const std::string& to) {
     // As on Windows, a replace that a reader holds up is tried again for about two seconds.
-    if (!RetriedWhile({EBUSY, EEXIST}, 200,
-                      [&] { return ::rename(from.c_str(), to.c_str()); })) {
+    if (!RetriedWhile({EBUSY, EEXIST}, 200, [&] { return ::rename(from.c_str(), to.c_str()); })) {
         ThrowLastError();
     }
     // The rename reaches the disk with the folder. Some network file systems refuse to sync
@@ -515,8 +514,7 @@ bool RemoveFileIf(
     const std::function<bool(const FileStatus&, std::optional<std::intptr_t> openFile)>& chosen) {
     // Aside, the file is examined and removed as one: nothing else may put a file under the
     // aside name, while a writer may put a new file under the old name meanwhile.
-    if (!RetriedWhile({EBUSY}, 20,
-                      [&] { return ::rename(fileName.c_str(), asideName.c_str()); })) {
+    if (!RetriedWhile({EBUSY}, 20, [&] { return ::rename(fileName.c_str(), asideName.c_str()); })) {
         return false;
     }
     try {
@@ -531,8 +529,7 @@ bool RemoveFileIf(
             isChosen = ::lstat(asideName.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
                        chosen(StatusFrom(status), std::nullopt);
         }
-        if (isChosen &&
-            RetriedWhile({EBUSY}, 20, [&] { return ::unlink(asideName.c_str()); })) {
+        if (isChosen && RetriedWhile({EBUSY}, 20, [&] { return ::unlink(asideName.c_str()); })) {
             return true;
         }
     } catch (const IoError&) {

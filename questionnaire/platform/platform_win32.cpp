@@ -140,9 +140,8 @@ bool LetsThisUserWriteAndDelete(PSECURITY_DESCRIPTOR descriptor) {
     DWORD privilegesSize = sizeof privileges;
     DWORD granted = 0;
     BOOL allowed = FALSE;
-    const BOOL checked =
-        ::AccessCheck(descriptor, token, FILE_GENERIC_WRITE | DELETE, &mapping, &privileges,
-                      &privilegesSize, &granted, &allowed);
+    const BOOL checked = ::AccessCheck(descriptor, token, FILE_GENERIC_WRITE | DELETE, &mapping,
+                                       &privileges, &privilegesSize, &granted, &allowed);
     ::CloseHandle(token);
     return checked && allowed;
 }
@@ -158,11 +157,10 @@ DWORD CopyAccessControlList(const std::string& modelName, HANDLE file) {
     for (;;) {
         DWORD needed = 0;
         // Owner and group too: the access check needs them.
-        if (::GetFileSecurityW(model.c_str(),
-                               OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
-                                   DACL_SECURITY_INFORMATION,
-                               descriptor.data(), static_cast<DWORD>(descriptor.size()),
-                               &needed)) {
+        if (::GetFileSecurityW(
+                model.c_str(),
+                OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                descriptor.data(), static_cast<DWORD>(descriptor.size()), &needed)) {
             break;
         }
         if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed <= descriptor.size()) {
@@ -417,10 +415,10 @@ bool RemoveFileIf(
     const std::function<bool(const FileStatus&, std::optional<std::intptr_t> openFile)>& chosen) {
     // One handle examines and reads the file and marks it deleted: a file that takes the name
     // meanwhile is another file, never touched through this handle.
-    FileHandle file(::CreateFileW(
-        WideName(fileName).c_str(), DELETE | FILE_READ_ATTRIBUTES | (readIt ? GENERIC_READ : 0),
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-        FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    FileHandle file(::CreateFileW(WideName(fileName).c_str(),
+                                  DELETE | FILE_READ_ATTRIBUTES | (readIt ? GENERIC_READ : 0),
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file.IsOpen()) {
         return false;
     }

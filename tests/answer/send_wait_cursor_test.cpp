@@ -92,8 +92,8 @@ class SendWaitCursor : public test_support::WindowTest<TForm1, test_support::Cur
 };
 
 TEST_F(SendWaitCursor, ShownFromTheComputerNameToTheLastFileCallAndNeverOverABox) {
-    test_support::WriteBytes("data.txt", test_support::SjisLines({"題", "説明", "名前", "[R]質問",
-                                                                  "はい", "いいえ"}));
+    test_support::WriteBytes(
+        "data.txt", test_support::SjisLines({"題", "説明", "名前", "[R]質問", "はい", "いいえ"}));
     Open();
     for (const bool askFirst : {false, true}) {
         if (askFirst) {

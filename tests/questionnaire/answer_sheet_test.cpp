@@ -132,8 +132,8 @@ TEST(AnswerFile, ComputerNamesOfWindowsDevicesAreNeverFileNames) {
         const std::string_view shortName = system.substr(0, system.find('.'));
         ASSERT_EQ(name.size(), shortName.size() + 9) << system << " gave " << name;
         EXPECT_EQ(name.substr(0, shortName.size() + 1), std::string(shortName) + "~") << system;
-        EXPECT_FALSE(questionnaire::platform::IsWindowsDeviceName(
-            questionnaire::AnswerFileName(name)))
+        EXPECT_FALSE(
+            questionnaire::platform::IsWindowsDeviceName(questionnaire::AnswerFileName(name)))
             << system << " gave " << name;
         names.insert(name);
     }

@@ -79,19 +79,19 @@ TEST(Platform, ErrnoMapsToTheWindowsCodeOfTheSameMeaning) {
         {5, {EACCES, EPERM, EROFS, EISDIR}},
         {32, {EBUSY, ETXTBSY, EAGAIN}},
         {112, {ENOSPC, EDQUOT}},
-        {17, {EXDEV}},                      // ERROR_NOT_SAME_DEVICE
-        {50, {ENOTSUP, ENOSYS}},            // ERROR_NOT_SUPPORTED
+        {17, {EXDEV}},                              // ERROR_NOT_SAME_DEVICE
+        {50, {ENOTSUP, ENOSYS}},                    // ERROR_NOT_SUPPORTED
         {59, {ENOLINK, EREMOTEIO, ECOMM, EPROTO}},  // ERROR_UNEXP_NET_ERR
-        {64, {ECONNRESET, ENETRESET}},      // ERROR_NETNAME_DELETED
-        {87, {EINVAL}},                     // ERROR_INVALID_PARAMETER
-        {121, {ETIMEDOUT}},                 // ERROR_SEM_TIMEOUT
-        {223, {EFBIG}},                     // ERROR_FILE_TOO_LARGE
-        {1006, {ESTALE}},                   // ERROR_FILE_INVALID
-        {1117, {EIO}},                      // ERROR_IO_DEVICE
-        {1231, {ENETUNREACH, ENETDOWN}},    // ERROR_NETWORK_UNREACHABLE
-        {1232, {EHOSTUNREACH, EHOSTDOWN}},  // ERROR_HOST_UNREACHABLE
-        {20, {ENODEV, ENXIO}},              // ERROR_BAD_UNIT
-        {1921, {ELOOP}},                    // ERROR_CANT_RESOLVE_FILENAME
+        {64, {ECONNRESET, ENETRESET}},              // ERROR_NETNAME_DELETED
+        {87, {EINVAL}},                             // ERROR_INVALID_PARAMETER
+        {121, {ETIMEDOUT}},                         // ERROR_SEM_TIMEOUT
+        {223, {EFBIG}},                             // ERROR_FILE_TOO_LARGE
+        {1006, {ESTALE}},                           // ERROR_FILE_INVALID
+        {1117, {EIO}},                              // ERROR_IO_DEVICE
+        {1231, {ENETUNREACH, ENETDOWN}},            // ERROR_NETWORK_UNREACHABLE
+        {1232, {EHOSTUNREACH, EHOSTDOWN}},          // ERROR_HOST_UNREACHABLE
+        {20, {ENODEV, ENXIO}},                      // ERROR_BAD_UNIT
+        {1921, {ELOOP}},                            // ERROR_CANT_RESOLVE_FILENAME
     };
     for (const auto& [code, errnoValues] : meanings) {
         for (const int errnoValue : errnoValues) {
@@ -217,10 +217,9 @@ TEST(Platform, WindowsDeviceNamesWithAnyExtensionCaseAndTrailingSpacesOrDots) {
           "lpt9.ans", "aux.tar.gz", "NUL."}) {
         EXPECT_TRUE(platform::IsWindowsDeviceName(name)) << name;
     }
-    for (const char* name :
-         {"", ".ans", "PC-07.ans", "CONSOLE.ans", "COM10.ans", "COM.ans", "LPT.ans", "xCON.ans",
-          " CON.ans", "CON~1a2b3c4d.ans", "NUL1.ans", ".CON.ans.1a2b3c4d-1-0000000000000000.tmp",
-          "COMA.ans"}) {
+    for (const char* name : {"", ".ans", "PC-07.ans", "CONSOLE.ans", "COM10.ans", "COM.ans",
+                             "LPT.ans", "xCON.ans", " CON.ans", "CON~1a2b3c4d.ans", "NUL1.ans",
+                             ".CON.ans.1a2b3c4d-1-0000000000000000.tmp", "COMA.ans"}) {
         EXPECT_FALSE(platform::IsWindowsDeviceName(name)) << name;
     }
 }
@@ -719,8 +718,7 @@ bool LetsThisUserWriteAndDelete(const wchar_t* fileName) {
     std::vector<unsigned char> descriptor(needed);
     HANDLE processToken = nullptr;
     HANDLE token = nullptr;
-    if (needed == 0 ||
-        !::GetFileSecurityW(fileName, kParts, descriptor.data(), needed, &needed) ||
+    if (needed == 0 || !::GetFileSecurityW(fileName, kParts, descriptor.data(), needed, &needed) ||
         !::OpenProcessToken(::GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &processToken)) {
         ADD_FAILURE() << "no security descriptor or token: " << ::GetLastError();
         return false;
@@ -737,9 +735,8 @@ bool LetsThisUserWriteAndDelete(const wchar_t* fileName) {
     DWORD privilegesSize = sizeof privileges;
     DWORD granted = 0;
     BOOL allowed = FALSE;
-    const BOOL checked =
-        ::AccessCheck(descriptor.data(), token, FILE_GENERIC_WRITE | DELETE, &mapping,
-                      &privileges, &privilegesSize, &granted, &allowed);
+    const BOOL checked = ::AccessCheck(descriptor.data(), token, FILE_GENERIC_WRITE | DELETE,
+                                       &mapping, &privileges, &privilegesSize, &granted, &allowed);
     ::CloseHandle(token);
     EXPECT_TRUE(checked) << ::GetLastError();
     return checked && allowed;

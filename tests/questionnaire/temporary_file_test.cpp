@@ -219,9 +219,9 @@ TEST(TemporaryFile, PermissionsThatCannotBeReadNeverFailTheWrite) {
         const char* What;
         int AclReadError;
         int ListingError;
-        bool Listed;      // whether the attributes are listed at all
-        bool KeepsMode;   // the old mode, or else what a new file gets
-        bool KeepsUser;   // the "user.school" attribute
+        bool Listed;     // whether the attributes are listed at all
+        bool KeepsMode;  // the old mode, or else what a new file gets
+        bool KeepsUser;  // the "user.school" attribute
     };
     const std::vector<Case> cases = {
         {"no ACLs on the mount, a listing that would fail", ENOTSUP, EIO, false, true, false},

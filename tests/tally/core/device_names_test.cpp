@@ -39,8 +39,8 @@ void WriteFileItself(const std::string& name, const std::string& bytes) {
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE) << name << ": " << ::GetLastError();
     DWORD written = 0;
-    EXPECT_TRUE(::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                            nullptr));
+    EXPECT_TRUE(
+        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
     EXPECT_EQ(written, bytes.size());
     ::CloseHandle(file);
 #else
@@ -65,21 +65,21 @@ TEST(DeviceNames, AnswerFilesNamedAfterDevicesAreTalliedAndDeleted) {
     }
     test_support::WriteBytes("PC-01.ans", SjisLines({"PC-01", "", "[Q1R]", "0", "1", "[END]"}));
     tally::TallyTables tables;
-    tally::FillFromDefinition(
-        tables, questionnaire::ParseQuestionnaireDefinition(
-                    SjisLines({"題", "説明", "", "[R]質問", "はい", "いいえ"})));
+    tally::FillFromDefinition(tables, questionnaire::ParseQuestionnaireDefinition(SjisLines(
+                                          {"題", "説明", "", "[R]質問", "はい", "いいえ"})));
     tally_test::RecordingDisplay display;
 
     EXPECT_EQ(tally::RunTally(tables, display), devices.size() + 1);
 
-    EXPECT_EQ(display.Calls.back(), tally_test::RecordingDisplay::Refresh(
-                                        1, {static_cast<std::int64_t>(devices.size()), 1, 0, 0, 0}));
+    EXPECT_EQ(display.Calls.back(),
+              tally_test::RecordingDisplay::Refresh(
+                  1, {static_cast<std::int64_t>(devices.size()), 1, 0, 0, 0}));
     EXPECT_EQ(tables.AnswerTable.size(), devices.size() + 1);
 
     tally::DeleteAnswerFiles();
 
-    EXPECT_EQ(FolderNames(), std::vector<std::filesystem::path>{
-                                test_support::FilePath(tally::ResultFileName())});
+    EXPECT_EQ(FolderNames(),
+              std::vector<std::filesystem::path>{test_support::FilePath(tally::ResultFileName())});
 }
 
 }  // namespace
