@@ -312,10 +312,20 @@ TEST(Platform, WriterKilledPartWayLeavesTheOldFileAndItsLeftoverGoesNextTime) {
 }
 #endif
 
-// Sets a file's modification time the given number of seconds back.
+// Sets a file's modification time the given number of seconds back. A Samba server sets the time
+// once more when it closes the file's writer, which FUSE (smbnetfs) does a moment after the
+// writer closed it: the time is set again until it stays.
 void MakeOlder(const std::string& name, int seconds) {
-    const auto time = std::filesystem::last_write_time(name);
-    std::filesystem::last_write_time(name, time - std::chrono::seconds(seconds));
+    const auto older = std::filesystem::last_write_time(name) - std::chrono::seconds(seconds);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        std::filesystem::last_write_time(name, older);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto now = std::filesystem::last_write_time(name);
+        if (now - older < std::chrono::seconds(2) && older - now < std::chrono::seconds(2)) {
+            return;
+        }
+    }
+    ADD_FAILURE() << name << " does not keep a modification time set";
 }
 
 TEST(Platform, OnlyThisComputersDeadWritersAndOtherComputersAbandonedFilesAreRemoved) {
