@@ -280,8 +280,10 @@ class Classroom {
         std::map<int, int> counted;  // pupil: the send this round's tally counted
         tally::NoDisplay display;
         try {
-            listed = tally::ListAnswerFilesForDeletion();
+            // Taken before the listing: a send landing while the listing reads the files may
+            // or may not be the one listed.
             landedAtListing = LandedSends();
+            listed = tally::ListAnswerFilesForDeletion();
             tally::RunTally(tables, display);
         } catch (const std::exception& error) {
             Fail(round + "the tally failed: " + Cp932ToUtf8(questionnaire::ErrorText(error)));
@@ -355,7 +357,8 @@ class Classroom {
         std::unique_lock lock(mutex_);
         pupil.HeldBack = false;
         changed_.notify_all();
-        const bool sentSinceTheListing = pupil.Landed > landedAtListing[static_cast<std::size_t>(p)];
+        const bool sentSinceTheListing =
+            pupil.Landed > landedAtListing[static_cast<std::size_t>(p)];
         raced_ += sentSinceTheListing ? 1 : 0;
         if (!failure.empty()) {
             FailLocked(round + "reading " + file.Name + " around its deletion failed: " + failure);
