@@ -54,8 +54,8 @@ constexpr auto kShortestPause = std::chrono::milliseconds(300);
 constexpr auto kLongestPause = std::chrono::milliseconds(600);
 constexpr auto kTeacherPeriod = std::chrono::milliseconds(200);
 // The teacher looks at the tally before deleting: sends land between the deletion's listing and
-// its deletion of each file in every round, wherever the share is fast.
-constexpr auto kLookingAtTheTally = std::chrono::milliseconds(50);
+// its deletion of the files in every few rounds even on a local folder, where the rest is fast.
+constexpr auto kLookingAtTheTally = std::chrono::milliseconds(150);
 // Far beyond the few seconds a class takes even on a slow share; past it the test fails.
 constexpr auto kDeadline = std::chrono::seconds(150);
 
