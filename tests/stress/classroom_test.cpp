@@ -167,13 +167,16 @@ class Classroom {
     }
 
     // The teacher's loop: lists the answer files for the deletion, tallies, deletes what was
-    // listed, every kTeacherPeriod until the pupils are done.
+    // listed, every kTeacherPeriod until the pupils are done, and once more after them, as at
+    // the end of a lesson (where a share is slow, every file may have been sent again between
+    // a listing and its deletion until then).
     void RunTeacher(tally::TallyTables& tables) {
         while (!PupilsDone()) {
             const Clock::time_point start = Clock::now();
             TeacherOnce(tables);
             std::this_thread::sleep_until(start + kTeacherPeriod);
         }
+        TeacherOnce(tables);
     }
 
     // After the class: the folder holds each pupil's last send unless it was deleted, a last
