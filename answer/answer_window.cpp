@@ -12,6 +12,7 @@
 #include "window_common/handler_guard.h"
 #include "window_common/scrolling_body.h"
 #include "window_common/text_codec.h"
+#include "window_common/wait_cursor.h"
 
 namespace {
 
@@ -152,7 +153,6 @@ bool TForm1::MaySendUnsendableCharacters(const QString& typed) {
 void TForm1::Button1Click() {
     window_common::RunGuarded(messages_, ApplicationTitle(), [this] {
         questionnaire::AnswerSheet sheet;
-        sheet.ComputerName = questionnaire::ComputerName();
         // The answer file keeps the name and each free text to one line itself.
         const QString name = ui_.Ename->text();
         QString typed = name;
@@ -181,7 +181,12 @@ void TForm1::Button1Click() {
             return;
         }
         sheet.RespondentName = ToCp932(name);
-        questionnaire::WriteAnswerFile(sheet);
+        {
+            // From the system's first answer on: a share that stalls may hold any call.
+            const window_common::WaitCursor wait;
+            sheet.ComputerName = questionnaire::ComputerName();
+            questionnaire::WriteAnswerFile(sheet);
+        }
         messages_.ShowMessage(ApplicationTitle(), QStringLiteral("送信しました"));
     });
 }

@@ -165,6 +165,9 @@ std::string Named(const char* what, std::size_t files) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --small-only: the 1,000 files alone, where making 10,000 takes long (a network share).
+    const bool smallOnly = argc > 1 && std::string_view(argv[argc - 1]) == "--small-only";
+    argc -= smallOnly ? 1 : 0;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
@@ -172,18 +175,23 @@ int main(int argc, char** argv) {
     try {
         constexpr std::size_t kSmall = 1000;
         constexpr std::size_t kLarge = 10000;
-        std::printf("Making the answer folders (%zu and %zu files)...\n", kSmall, kLarge);
+        std::printf("Making the answer folders (%zu%s files)...\n", kSmall,
+                    smallOnly ? "" : " and 10000");
         std::fflush(stdout);
-        const bench::AnswerFolder small(kSmall);
-        const bench::AnswerFolder large(kLarge);
-        std::printf("  %s\n  %s\n", small.Path().c_str(), large.Path().c_str());
+        std::vector<std::unique_ptr<bench::AnswerFolder>> folders;
+        for (const std::size_t n : {kSmall, kLarge}) {
+            if (n == kSmall || !smallOnly) {
+                folders.push_back(std::make_unique<bench::AnswerFolder>(n));
+                std::printf("  %s\n", folders.back()->Path().c_str());
+            }
+        }
 
-        for (const bench::AnswerFolder* folder : {&small, &large}) {
+        for (const auto& folder : folders) {
             const std::size_t n = folder->AnswerFiles();
             bench::MeasureInMilliseconds(
-                benchmark::RegisterBenchmark(Named("TallyCore", n).c_str(), TallyCore, folder));
+                benchmark::RegisterBenchmark(Named("TallyCore", n).c_str(), TallyCore, folder.get()));
             bench::MeasureInMilliseconds(
-                benchmark::RegisterBenchmark(Named("Floor", n).c_str(), Floor, folder));
+                benchmark::RegisterBenchmark(Named("Floor", n).c_str(), Floor, folder.get()));
         }
         const std::pair<const char*, Step> steps[] = {
             {"Step/FolderScan", Step::FolderScan},
@@ -196,10 +204,10 @@ int main(int argc, char** argv) {
             {"Step/FloorWrite", Step::FloorWrite},
             {"Step/FloorWriteFsync", Step::FloorWriteFsync},
         };
-        for (const bench::AnswerFolder* folder : {&small, &large}) {
+        for (const auto& folder : folders) {
             for (const auto& [name, step] : steps) {
                 bench::MeasureInMilliseconds(benchmark::RegisterBenchmark(
-                    Named(name, folder->AnswerFiles()).c_str(), RunStep, folder, step));
+                    Named(name, folder->AnswerFiles()).c_str(), RunStep, folder.get(), step));
             }
         }
 
@@ -211,7 +219,8 @@ int main(int argc, char** argv) {
             return reporter.Milliseconds(Named(what, n));
         };
         std::printf("\n");
-        for (const std::size_t n : {kSmall, kLarge}) {
+        for (const auto& folder : folders) {
+            const std::size_t n = folder->AnswerFiles();
             const std::string at = " at " + std::to_string(n) + " files";
             bench::PrintFigure("tally core" + at, ms("TallyCore", n), "ms");
             bench::PrintFigure("  floor (list, open/read/close)" + at, ms("Floor", n), "ms");
@@ -230,11 +239,14 @@ int main(int argc, char** argv) {
             bench::PrintFigure("  bare write + fsync + rename of the same bytes" + at,
                                ms("Step/FloorWriteFsync", n), "ms");
         }
+        bench::PrintRatio("tally core / floor at 1000 files",
+                          ms("TallyCore", kSmall) / ms("Floor", kSmall), 1.5);
+        if (smallOnly) {
+            return 0;
+        }
         std::printf("growth 10000 vs 1000 files (10.00 is linear): tally core %.2f, floor %.2f\n",
                     ms("TallyCore", kLarge) / ms("TallyCore", kSmall),
                     ms("Floor", kLarge) / ms("Floor", kSmall));
-        bench::PrintRatio("tally core / floor at 1000 files",
-                          ms("TallyCore", kSmall) / ms("Floor", kSmall), 1.5);
         bench::PrintRatio("tally core / floor at 10000 files",
                           ms("TallyCore", kLarge) / ms("Floor", kLarge), 1.5);
         std::printf(

@@ -54,7 +54,7 @@ std::string FileSafeComputerName(std::string_view name) {
 
 std::string AnswerComputerName(const platform::SystemComputerName& name) {
     std::string fileName = FileSafeComputerName(name.Cp932);
-    if (!name.Exact || fileName != name.Cp932) {
+    if (!name.Exact || fileName != name.Cp932 || platform::IsWindowsDeviceName(fileName)) {
         fileName += '~';
         fileName += name.Tag;
     }

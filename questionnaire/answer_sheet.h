@@ -42,7 +42,8 @@ std::string FileSafeComputerName(std::string_view name);
 // file name (a character without a CP932 form, which becomes "?", or a character forbidden in
 // file names) is the file-safe name followed by "~" and the tag of the system's own name, such
 // as "pc-_~1a2b3c4d" for "pc-ä": computers whose names differ only in such characters still
-// write two files.
+// write two files. So is the name of a Windows device ("con" gives "con~" and its tag), which
+// would make a file Windows opens as the device, on whichever system it is written.
 std::string AnswerComputerName(const platform::SystemComputerName& name);
 
 // This computer's name as the answer file uses it.

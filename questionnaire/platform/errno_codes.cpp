@@ -18,6 +18,7 @@ constexpr int kErrorNotSameDevice = 17;
 constexpr int kErrorBadUnit = 20;
 constexpr int kErrorNotReady = 21;
 constexpr int kErrorNotSupported = 50;
+constexpr int kErrorUnexpectedNetworkError = 59;
 constexpr int kErrorNetnameDeleted = 64;
 constexpr int kErrorFileExists = 80;
 constexpr int kErrorInvalidParameter = 87;
@@ -66,6 +67,15 @@ constexpr ErrnoCode kErrnoCodes[] = {
 #endif
     {ENOTSUP, kErrorNotSupported},
     {ENOSYS, kErrorNotSupported},
+    // A network file system that lost its server part-way (FUSE mounts, NFS, CIFS).
+    {ENOLINK, kErrorUnexpectedNetworkError},
+#ifdef EREMOTEIO
+    {EREMOTEIO, kErrorUnexpectedNetworkError},
+#endif
+#ifdef ECOMM
+    {ECOMM, kErrorUnexpectedNetworkError},
+#endif
+    {EPROTO, kErrorUnexpectedNetworkError},
     {ECONNRESET, kErrorNetnameDeleted},
     {ENETRESET, kErrorNetnameDeleted},
     {EEXIST, kErrorFileExists},

@@ -41,6 +41,12 @@ SystemComputerName ComputerNameFromSystemName(std::string_view utf8);
 // The system's file name for a CP932 text, such as a computer name or a fixed file name.
 std::string FileNameFromText(std::string_view text);
 
+// True when Windows takes the name for a device: CON, PRN, AUX, NUL, COM0 to COM9 or LPT0 to
+// LPT9 in any letter case, before any extension, trailing spaces and dots ("con.ans",
+// "CON .ans"). On POSIX such names are plain names; on Windows the platform layer reaches the
+// file of such a name through the "\\?\" form of its full path, never the device.
+bool IsWindowsDeviceName(std::string_view fileName);
+
 // A file of the working folder opened for reading, so that others may still read it, and read
 // piece by piece, so that a reader keeps only what it needs of a large file. Opening never
 // blocks and never follows a symbolic link; anything that is not a plain file (a folder, a
@@ -78,33 +84,43 @@ std::string ReadWholeFile(const std::string& fileName);
 // The temporary file is written readable by its owner alone and takes its permissions only once
 // every byte is written. The new file keeps the old one's permissions (POSIX: mode, owner and
 // group where the process may set them, and the extended attributes, POSIX ACLs among them;
-// Windows: attributes and the access control list); a new file gets what the system gives a
-// new file. On POSIX the folder is synced after the rename.
+// Windows: attributes and the access control list, unless that list would keep the writer from
+// writing or deleting the file); a new file, or one whose old permissions cannot be read, gets
+// what the system gives a new file. On POSIX the folder is synced after the rename. A temporary
+// file that cannot be removed after a failure goes with a later write of this process.
 void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes);
 
 // True when the file exists and is read-only (the read-only attribute on Windows,
 // no write permission bit at all on POSIX).
 bool IsReadOnlyFile(const std::string& fileName);
 
-// What tells a file apart from any file that later takes its name: POSIX: device, inode and
-// modification time in nanoseconds; Windows: volume serial number, file index and last write
-// time.
+// How many of a file's first bytes its identity keeps: an answer file is far smaller.
+inline constexpr std::size_t kIdentityContentBytes = 64 * 1024;
+
+// What tells a file apart from any file that later takes its name: where it lies (POSIX: device
+// and inode; Windows: volume serial number and file index), its last modification time (POSIX:
+// in nanoseconds; Windows: last write time), its size, and its first bytes. The bytes decide
+// where the rest says nothing: on a FUSE mount (sshfs) a file another computer writes under the
+// name keeps the inode number of the path, and times have whole seconds.
 struct FileIdentity {
     std::uint64_t Volume = 0;
     std::uint64_t File = 0;
     std::int64_t Modified = 0;
+    std::uint64_t Size = 0;
+    // The first kIdentityContentBytes bytes; nothing when this process cannot read the file.
+    std::optional<std::string> Content;
     bool operator==(const FileIdentity&) const = default;
 };
 
-// The identity of a plain file of the working folder (never a link's target); nothing when the
-// name holds no plain file.
+// The identity of a plain file of the working folder (never a link's target), taken from one
+// opening of it; nothing when the name holds no plain file.
 std::optional<FileIdentity> IdentityOfPlainFile(const std::string& fileName);
 
-// Deletes a file of the working folder only when it is still the file of that identity and it
-// is not read-only: a file written under the name since the identity was taken stays. On POSIX
-// the file is first renamed aside under a temporary file name, checked there, and removed or put
-// back; when a newer file has taken the name meanwhile, the older one is removed, because the
-// newer one wins. Returns whether the file was deleted.
+// Deletes a file of the working folder only when it is still the file of that identity, its
+// bytes included, and it is not read-only: a file written under the name since the identity was
+// taken stays. On POSIX the file is first renamed aside under a temporary file name, checked
+// there, and removed or put back; when a newer file has taken the name meanwhile, the older one
+// is removed, because the newer one wins. Returns whether the file was deleted.
 bool DeleteListedFile(const std::string& fileName, const FileIdentity& identity);
 
 struct FolderEntry {

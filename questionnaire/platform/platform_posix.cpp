@@ -7,13 +7,18 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "../errors.h"
 #include "errno_codes.h"
@@ -91,48 +96,72 @@ bool ReadAttributeBytes(const std::function<ssize_t(char*, std::size_t)>& read,
     }
 }
 
-// A failure to read or set one extended attribute that is passed over, the attribute staying
-// behind: the file system does not support it, the process may not read or set it (a trusted
-// or security attribute, like the owner that only root may give away), or it is gone. Anything
-// else (a full disk, an I/O error) fails the write.
+// A failure to set one extended attribute that is passed over, the attribute staying behind:
+// the file system does not support it, the process may not set it (a trusted or security
+// attribute, like the owner that only root may give away), or it is gone. Anything else (a full
+// disk, an I/O error) fails the write.
 bool IsAttributeRefusal(int error) {
     return error == ENOTSUP || error == EOPNOTSUPP || error == EPERM || error == EACCES ||
            error == ENODATA || error == ENOENT;
 }
 
-// Copies the extended attributes of the model onto the file, POSIX ACLs
-// ("system.posix_acl_access") among them.
-void CopyExtendedAttributes(const std::string& modelName, int fd) {
+// The extended attribute that holds a file's POSIX ACL.
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+
+// What a file that replaces another takes over from it.
+struct ModelPermissions {
+    uid_t Owner = 0;
+    gid_t Group = 0;
+    mode_t Mode = 0;
+    // Extended attributes by name, the POSIX ACL among them.
+    std::vector<std::pair<std::string, std::string>> Attributes;
+};
+
+// The permissions of the plain file modelName; nothing when there is none, or when its POSIX ACL
+// cannot be read: its mode alone might then grant what the ACL withholds, and the new file gets
+// what the system gives a new file instead. The ACL is asked for by name first. A file system
+// that keeps no ACL says so at once, and its attributes are not listed: on some network mounts
+// (smbnetfs) a listing hangs for seconds, fails, and leaves the whole mount failing for a while,
+// where asking for one attribute by name does no harm. Other attributes that cannot be listed or
+// read are passed over.
+std::optional<ModelPermissions> PermissionsOf(const std::string& modelName) {
+    struct stat model {};
+    if (::lstat(modelName.c_str(), &model) != 0 || !S_ISREG(model.st_mode)) {
+        return std::nullopt;
+    }
+    ModelPermissions permissions{model.st_uid, model.st_gid, model.st_mode & 07777, {}};
+    const auto readAttribute = [&modelName](const char* name, std::string& value) {
+        return ReadAttributeBytes(
+            [&](char* buffer, std::size_t size) {
+                return ::lgetxattr(modelName.c_str(), name, buffer, size);
+            },
+            value);
+    };
+    std::string acl;
+    if (readAttribute(kAccessAcl, acl)) {
+        permissions.Attributes.emplace_back(kAccessAcl, std::move(acl));
+    } else if (errno == ENOTSUP || errno == EOPNOTSUPP) {
+        return permissions;
+    } else if (errno != ENODATA) {
+        return std::nullopt;
+    }
     std::string names;
     if (!ReadAttributeBytes(
             [&](char* buffer, std::size_t size) {
                 return ::llistxattr(modelName.c_str(), buffer, size);
             },
             names)) {
-        if (IsAttributeRefusal(errno)) {
-            return;
-        }
-        ThrowLastError();
+        return permissions;
     }
     for (std::size_t start = 0; start < names.size();) {
         const char* name = names.c_str() + start;
         start += std::strlen(name) + 1;
         std::string value;
-        if (!ReadAttributeBytes(
-                [&](char* buffer, std::size_t size) {
-                    return ::lgetxattr(modelName.c_str(), name, buffer, size);
-                },
-                value)) {
-            if (IsAttributeRefusal(errno)) {
-                continue;
-            }
-            ThrowLastError();
-        }
-        if (::fsetxattr(fd, name, value.data(), value.size(), 0) != 0 &&
-            !IsAttributeRefusal(errno)) {
-            ThrowLastError();
+        if (std::strcmp(name, kAccessAcl) != 0 && readAttribute(name, value)) {
+            permissions.Attributes.emplace_back(name, std::move(value));
         }
     }
+    return permissions;
 }
 
 // The mode the system gives a file the working folder's default ACL lets a creation with
@@ -208,8 +237,30 @@ mode_t NewFileMode() {
 system_calls::FileStatus StatusFrom(const struct stat& status) {
     return {
         {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
-         static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec},
+         static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
+         static_cast<std::uint64_t>(status.st_size), std::nullopt},
         IsReadOnlyMode(status.st_mode)};
+}
+
+// Runs a call that fails with -1 until it succeeds or fails otherwise than with one of the
+// passing errors, for at most attempts tries 10 ms apart; whether it succeeded, errno as it left
+// it. A network mount may refuse a moment longer what a reader or the process itself just let
+// go: FUSE closes its server's handle of a file only after close() has returned, and Samba
+// refuses to rename or remove a file open there (EBUSY), or to rename over one (EEXIST).
+template <typename Call>
+bool RetriedWhile(std::initializer_list<int> passingErrors, int attempts, const Call& call) {
+    for (int attempt = 1;; ++attempt) {
+        if (call() == 0) {
+            return true;
+        }
+        const int error = errno;
+        if (attempt >= attempts ||
+            std::find(passingErrors.begin(), passingErrors.end(), error) == passingErrors.end()) {
+            return false;
+        }
+        ::usleep(10'000);
+        errno = error;
+    }
 }
 
 // Puts a file moved aside back under its name unless a newer file has taken the name; the
@@ -391,14 +442,13 @@ void WriteNewFile(const std::string& fileName, std::string_view bytes,
     if (file.Get() < 0) {
         ThrowLastError();
     }
-    struct stat model {};
-    const bool hasModel = ::lstat(modelName.c_str(), &model) == 0 && S_ISREG(model.st_mode);
-    if (hasModel) {
+    const std::optional<ModelPermissions> model = PermissionsOf(modelName);
+    if (model) {
         // Owner and group first: changing them clears set-id bits. Only root may give the file
         // away, and a group the process is not in is refused; the file then stays the writer's.
-        if (::fchown(file.Get(), model.st_uid, model.st_gid) != 0 &&
+        if (::fchown(file.Get(), model->Owner, model->Group) != 0 &&
             (errno != EPERM ||
-             (::fchown(file.Get(), static_cast<uid_t>(-1), model.st_gid) != 0 && errno != EPERM))) {
+             (::fchown(file.Get(), static_cast<uid_t>(-1), model->Group) != 0 && errno != EPERM))) {
             ThrowLastError();
         }
     }
@@ -406,11 +456,15 @@ void WriteNewFile(const std::string& fileName, std::string_view bytes,
     // Every byte is written: now the file may take the permissions it is to have. The
     // attributes come before the mode: an ACL sets the mode's group bits to its mask, and the
     // old mode, set last, agrees with the old ACL, so both end as they were.
-    if (hasModel) {
-        CopyExtendedAttributes(modelName, file.Get());
+    if (model) {
+        for (const auto& [name, value] : model->Attributes) {
+            if (::fsetxattr(file.Get(), name.c_str(), value.data(), value.size(), 0) != 0 &&
+                !IsAttributeRefusal(errno)) {
+                ThrowLastError();
+            }
+        }
     }
-    if (::fchmod(file.Get(), hasModel ? model.st_mode & 07777 : NewFileMode()) != 0 &&
-        errno != EPERM) {
+    if (::fchmod(file.Get(), model ? model->Mode : NewFileMode()) != 0 && errno != EPERM) {
         ThrowLastError();
     }
     if (::fsync(file.Get()) != 0 || !file.Close()) {
@@ -419,7 +473,8 @@ void WriteNewFile(const std::string& fileName, std::string_view bytes,
 }
 
 void MoveOver(const std::string& from, const std::string& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0) {
+    // As on Windows, a replace that a reader holds up is tried again for about two seconds.
+    if (!RetriedWhile({EBUSY, EEXIST}, 200, [&] { return ::rename(from.c_str(), to.c_str()); })) {
         ThrowLastError();
     }
     // The rename reaches the disk with the folder. Some network file systems refuse to sync
@@ -435,7 +490,7 @@ void MoveOver(const std::string& from, const std::string& to) {
 }
 
 bool RemoveFile(const std::string& fileName) {
-    return ::unlink(fileName.c_str()) == 0;
+    return ::unlink(fileName.c_str()) == 0 || errno == ENOENT;
 }
 
 std::optional<FileStatus> StatusOfPlainFile(const std::string& fileName) {
@@ -446,17 +501,39 @@ std::optional<FileStatus> StatusOfPlainFile(const std::string& fileName) {
     return StatusFrom(status);
 }
 
-bool RemoveFileIf(const std::string& fileName, const std::string& asideName,
-                  const std::function<bool(const FileStatus&)>& chosen) {
+FileStatus StatusOfOpenFile(std::intptr_t file) {
+    struct stat status {};
+    if (::fstat(static_cast<int>(file), &status) != 0) {
+        ThrowLastError();
+    }
+    return StatusFrom(status);
+}
+
+bool RemoveFileIf(
+    const std::string& fileName, const std::string& asideName, bool readIt,
+    const std::function<bool(const FileStatus&, std::optional<std::intptr_t> openFile)>& chosen) {
     // Aside, the file is examined and removed as one: nothing else may put a file under the
     // aside name, while a writer may put a new file under the old name meanwhile.
-    if (::rename(fileName.c_str(), asideName.c_str()) != 0) {
+    if (!RetriedWhile({EBUSY}, 20, [&] { return ::rename(fileName.c_str(), asideName.c_str()); })) {
         return false;
     }
-    struct stat status {};
-    if (::lstat(asideName.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-        chosen(StatusFrom(status)) && ::unlink(asideName.c_str()) == 0) {
-        return true;
+    try {
+        bool isChosen = false;
+        if (readIt) {
+            if (const auto opened = OpenPlainFileForReading(asideName)) {
+                const FileDescriptor file(static_cast<int>(*opened));
+                isChosen = chosen(StatusOfOpenFile(*opened), *opened);
+            }
+        } else {
+            struct stat status {};
+            isChosen = ::lstat(asideName.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+                       chosen(StatusFrom(status), std::nullopt);
+        }
+        if (isChosen && RetriedWhile({EBUSY}, 20, [&] { return ::unlink(asideName.c_str()); })) {
+            return true;
+        }
+    } catch (const IoError&) {
+        // Not read: not known to be the file chosen.
     }
     PutBack(asideName, fileName);
     return false;

@@ -2,6 +2,7 @@
 // system calls of system_calls.h, which hold what differs.
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <utility>
@@ -73,6 +74,29 @@ void RemoveAbandonedLeftovers(const std::vector<std::string>& names,
     }
 }
 
+// Temporary files of this process that a failed write could not remove (a network mount that
+// fails for a while): every later write tries again.
+class UnremovedTemporaryFiles {
+  public:
+    void Add(std::string name) {
+        const std::lock_guard lock(mutex_);
+        names_.push_back(std::move(name));
+    }
+    void RemoveNow() {
+        const std::lock_guard lock(mutex_);
+        std::erase_if(names_, [](const std::string& name) { return sys::RemoveFile(name); });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::string> names_;
+};
+
+UnremovedTemporaryFiles& Unremoved() {
+    static UnremovedTemporaryFiles files;
+    return files;
+}
+
 std::string HexTag(std::uint32_t tag) {
     char digits[9];
     std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(tag));
@@ -88,6 +112,23 @@ std::uint32_t ThisComputerTag() {
 
 std::string FileNameFromText(std::string_view text) {
     return sys::kFileNamesInCp932 ? std::string(text) : Cp932ToUtf8(text);
+}
+
+bool IsWindowsDeviceName(std::string_view fileName) {
+    std::string_view base = fileName.substr(0, fileName.find('.'));
+    while (!base.empty() && base.back() == ' ') {
+        base.remove_suffix(1);
+    }
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    std::string name;
+    for (const char c : base) {
+        name += upper(c);
+    }
+    if (name == "CON" || name == "PRN" || name == "AUX" || name == "NUL") {
+        return true;
+    }
+    return name.size() == 4 && (name.starts_with("COM") || name.starts_with("LPT")) &&
+           name[3] >= '0' && name[3] <= '9';
 }
 
 std::string Cp932ToUtf8(std::string_view cp932) {
@@ -124,16 +165,40 @@ InputFile::~InputFile() {
     }
 }
 
+namespace {
+
+// Reads up to size bytes of an open file; 0 at the end.
+std::size_t ReadSome(std::intptr_t file, char* buffer, std::size_t size) {
+    for (;;) {
+        // Interrupted before any byte came: read again.
+        if (const auto count = sys::ReadOnce(file, buffer, size)) {
+            return *count;
+        }
+    }
+}
+
+// The first kIdentityContentBytes bytes of an open file, kept in no more memory than they take:
+// a listing holds one per answer file.
+std::string IdentityContent(std::intptr_t file) {
+    std::vector<char> buffer(kIdentityContentBytes);
+    std::size_t size = 0;
+    while (size < buffer.size()) {
+        const std::size_t count = ReadSome(file, buffer.data() + size, buffer.size() - size);
+        if (count == 0) {
+            break;
+        }
+        size += count;
+    }
+    return std::string(buffer.data(), size);
+}
+
+}  // namespace
+
 std::size_t InputFile::Read(char* buffer, std::size_t size) {
     if (!IsPlainFile()) {
         return 0;
     }
-    for (;;) {
-        // Interrupted before any byte came: read again.
-        if (const auto count = sys::ReadOnce(handle_, buffer, size)) {
-            return *count;
-        }
-    }
+    return ReadSome(handle_, buffer, size);
 }
 
 void InputFile::RequirePlainFile() const {
@@ -187,6 +252,7 @@ void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes) 
     }
     // This computer's leftovers go before the write, so that they never fill the disk; another
     // computer's once this write's own temporary file shows the folder's clock.
+    Unremoved().RemoveNow();
     const std::vector<std::string> otherComputers = RemoveThisComputersLeftovers(fileName);
     const std::string temporaryName = UniqueTemporaryName(fileName);
     try {
@@ -194,30 +260,61 @@ void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes) 
         RemoveAbandonedLeftovers(otherComputers, temporaryName);
         sys::MoveOver(temporaryName, fileName);
     } catch (...) {
-        sys::RemoveFile(temporaryName);
+        if (!sys::RemoveFile(temporaryName)) {
+            Unremoved().Add(temporaryName);
+        }
         throw;
     }
 }
 
 std::optional<FileIdentity> IdentityOfPlainFile(const std::string& fileName) {
-    const auto status = sys::StatusOfPlainFile(fileName);
-    if (!status) {
+    std::optional<std::intptr_t> file;
+    try {
+        file = sys::OpenPlainFileForReading(fileName);
+    } catch (const IoError&) {
+        // A file this process may not read is told apart without its bytes.
+        const auto status = sys::StatusOfPlainFile(fileName);
+        return status ? std::optional(status->Identity) : std::nullopt;
+    }
+    if (!file) {
         return std::nullopt;
     }
-    return status->Identity;
+    FileIdentity identity;
+    try {
+        identity = sys::StatusOfOpenFile(*file).Identity;
+        identity.Content = IdentityContent(*file);
+    } catch (...) {
+        sys::CloseFile(*file);
+        throw;
+    }
+    sys::CloseFile(*file);
+    return identity;
 }
 
 bool DeleteListedFile(const std::string& fileName, const FileIdentity& identity) {
-    const auto theListedWritableFile = [&identity](const sys::FileStatus& status) {
-        return status.Identity == identity && !status.ReadOnly;
+    // The bytes are compared when the listing could read them, through the file examined.
+    const auto theListedWritableFile = [&identity](const sys::FileStatus& status,
+                                                   std::optional<std::intptr_t> openFile) {
+        FileIdentity found = status.Identity;
+        found.Content = openFile ? std::optional(IdentityContent(*openFile)) : std::nullopt;
+        return found == identity && !status.ReadOnly;
     };
     // A file that is plainly not the one listed, or read-only, is left where it is; otherwise the
     // system examines and removes it as one file.
-    const auto status = sys::StatusOfPlainFile(fileName);
-    if (!status || !theListedWritableFile(*status)) {
+    auto status = sys::StatusOfPlainFile(fileName);
+    if (!status) {
         return false;
     }
-    return sys::RemoveFileIf(fileName, UniqueTemporaryName(fileName), theListedWritableFile);
+    status->Identity.Content = identity.Content;
+    if (status->Identity != identity || status->ReadOnly) {
+        return false;
+    }
+    try {
+        return sys::RemoveFileIf(fileName, UniqueTemporaryName(fileName),
+                                 identity.Content.has_value(), theListedWritableFile);
+    } catch (const IoError&) {
+        return false;  // the examined file could not be read: it stays
+    }
 }
 
 }  // namespace questionnaire::platform

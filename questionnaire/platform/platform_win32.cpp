@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -47,8 +49,43 @@ class FileHandle {
     HANDLE handle_;
 };
 
+// The working folder in the "\\?\" form, with a closing backslash; empty when unknown.
+std::wstring LiteralFormOfWorkingFolder() {
+    std::wstring folder(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD size = ::GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data());
+        if (size == 0) {
+            return {};
+        }
+        if (size < folder.size()) {
+            folder.resize(size);
+            break;
+        }
+        folder.resize(size);
+    }
+    if (folder.starts_with(L"\\\\?\\")) {
+        // Already literal.
+    } else if (folder.starts_with(L"\\\\")) {
+        folder = L"\\\\?\\UNC\\" + folder.substr(2);  // a share: \\server\share\...
+    } else {
+        folder = L"\\\\?\\" + folder;
+    }
+    if (!folder.ends_with(L'\\')) {
+        folder += L'\\';
+    }
+    return folder;
+}
+
 std::wstring WideName(const std::string& fileName) {
-    return system_calls::WideFromCp932(fileName);
+    std::wstring name = system_calls::WideFromCp932(fileName);
+    // Windows opens "con.ans" as the console: the "\\?\" form of the full path, which Windows
+    // takes as it is, reaches the file of that name.
+    if (IsWindowsDeviceName(fileName)) {
+        if (std::wstring folder = LiteralFormOfWorkingFolder(); !folder.empty()) {
+            return folder + name;
+        }
+    }
+    return name;
 }
 
 std::int64_t Ticks(const FILETIME& time) {
@@ -68,36 +105,71 @@ std::optional<system_calls::FileStatus> StatusOfHandle(HANDLE file) {
     return system_calls::FileStatus{
         {information.dwVolumeSerialNumber,
          (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow,
-         Ticks(information.ftLastWriteTime)},
+         Ticks(information.ftLastWriteTime),
+         (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow,
+         std::nullopt},
         (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0};
 }
 
-// A failure to read or set an access control list that is passed over, the new file keeping
-// the folder's: the file system keeps none (FAT, some network shares), the process may not
-// read or set it, or the old file is gone. Anything else fails the write.
+// A failure to set an access control list that is passed over, the new file keeping the
+// folder's: the file system keeps none (FAT, some network shares), the process may not set it,
+// or the file is gone. Anything else fails the write.
 bool IsAccessControlRefusal(DWORD error) {
     return error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ||
            error == ERROR_ACCESS_DENIED || error == ERROR_PRIVILEGE_NOT_HELD ||
            error == ERROR_FILE_NOT_FOUND;
 }
 
+// Whether a security descriptor lets the user this process runs as write and delete the file it
+// protects. A list copied from another account's file may not (under wine, one made up from that
+// file's owner and mode): the writer's next send of its own file would then be refused.
+bool LetsThisUserWriteAndDelete(PSECURITY_DESCRIPTOR descriptor) {
+    HANDLE processToken = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &processToken)) {
+        return false;
+    }
+    HANDLE token = nullptr;
+    const BOOL duplicated = ::DuplicateToken(processToken, SecurityImpersonation, &token);
+    ::CloseHandle(processToken);
+    if (!duplicated) {
+        return false;
+    }
+    GENERIC_MAPPING mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE,
+                            FILE_ALL_ACCESS};
+    PRIVILEGE_SET privileges{};
+    DWORD privilegesSize = sizeof privileges;
+    DWORD granted = 0;
+    BOOL allowed = FALSE;
+    const BOOL checked = ::AccessCheck(descriptor, token, FILE_GENERIC_WRITE | DELETE, &mapping,
+                                       &privileges, &privilegesSize, &granted, &allowed);
+    ::CloseHandle(token);
+    return checked && allowed;
+}
+
 // Gives the file the access control list (DACL) of the model: a rename keeps the list of the
 // file renamed, not that of the file it replaces. Owner and group stay the writer's, as on a
-// new file; the audit list (SACL) needs a privilege the programs do not hold.
+// new file; the audit list (SACL) needs a privilege the programs do not hold. A list that cannot
+// be read, or that would keep the writer from writing or deleting the file, is not copied: the
+// file keeps what the folder gives a new file.
 DWORD CopyAccessControlList(const std::string& modelName, HANDLE file) {
     const std::wstring model = WideName(modelName);
     std::vector<unsigned char> descriptor(512);
     for (;;) {
         DWORD needed = 0;
-        if (::GetFileSecurityW(model.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(),
-                               static_cast<DWORD>(descriptor.size()), &needed)) {
+        // Owner and group too: the access check needs them.
+        if (::GetFileSecurityW(
+                model.c_str(),
+                OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                descriptor.data(), static_cast<DWORD>(descriptor.size()), &needed)) {
             break;
         }
-        const DWORD error = ::GetLastError();
-        if (error != ERROR_INSUFFICIENT_BUFFER || needed <= descriptor.size()) {
-            return IsAccessControlRefusal(error) ? ERROR_SUCCESS : error;
+        if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed <= descriptor.size()) {
+            return ERROR_SUCCESS;
         }
         descriptor.resize(needed);
+    }
+    if (!LetsThisUserWriteAndDelete(descriptor.data())) {
+        return ERROR_SUCCESS;
     }
     if (!::SetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION, descriptor.data())) {
         const DWORD error = ::GetLastError();
@@ -316,7 +388,8 @@ void MoveOver(const std::string& from, const std::string& to) {
 }
 
 bool RemoveFile(const std::string& fileName) {
-    return ::DeleteFileW(WideName(fileName).c_str()) != FALSE;
+    return ::DeleteFileW(WideName(fileName).c_str()) != FALSE ||
+           ::GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
 std::optional<FileStatus> StatusOfPlainFile(const std::string& fileName) {
@@ -329,18 +402,30 @@ std::optional<FileStatus> StatusOfPlainFile(const std::string& fileName) {
     return StatusOfHandle(file.Get());
 }
 
-bool RemoveFileIf(const std::string& fileName, const std::string& /*asideName*/,
-                  const std::function<bool(const FileStatus&)>& chosen) {
-    // One handle examines the file and marks it deleted: a file that takes the name meanwhile
-    // is another file, never touched through this handle.
-    FileHandle file(::CreateFileW(WideName(fileName).c_str(), DELETE | FILE_READ_ATTRIBUTES,
+FileStatus StatusOfOpenFile(std::intptr_t file) {
+    const auto status = StatusOfHandle(reinterpret_cast<HANDLE>(file));
+    if (!status) {
+        ThrowLastError();
+    }
+    return *status;
+}
+
+bool RemoveFileIf(
+    const std::string& fileName, const std::string& /*asideName*/, bool readIt,
+    const std::function<bool(const FileStatus&, std::optional<std::intptr_t> openFile)>& chosen) {
+    // One handle examines and reads the file and marks it deleted: a file that takes the name
+    // meanwhile is another file, never touched through this handle.
+    FileHandle file(::CreateFileW(WideName(fileName).c_str(),
+                                  DELETE | FILE_READ_ATTRIBUTES | (readIt ? GENERIC_READ : 0),
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file.IsOpen()) {
         return false;
     }
     const auto status = StatusOfHandle(file.Get());
-    if (!status || !chosen(*status)) {
+    if (!status ||
+        !chosen(*status, readIt ? std::optional(reinterpret_cast<std::intptr_t>(file.Get()))
+                                : std::nullopt)) {
         return false;
     }
     FILE_DISPOSITION_INFO disposition{TRUE};

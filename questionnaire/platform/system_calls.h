@@ -51,19 +51,21 @@ std::optional<std::int64_t> ModifiedAtSeconds(const std::string& fileName);
 
 // Creates fileName, which must not exist, with the bytes, synced to the disk. It takes the
 // permissions (POSIX: mode, owner and group where allowed, extended attributes; Windows:
-// attributes and access control list) of the file modelName when that exists, else those the
-// system gives a new file; on POSIX only once every byte is written, the file being readable by
-// its owner alone until then. A failure may leave fileName behind.
+// attributes and access control list) of the file modelName when that exists and its
+// permissions can be read, else those the system gives a new file; on POSIX only once every
+// byte is written, the file being readable by its owner alone until then. A failure may leave
+// fileName behind.
 void WriteNewFile(const std::string& fileName, std::string_view bytes,
                   const std::string& modelName);
 
 // Renames from over to in one step, durably where the system can.
 void MoveOver(const std::string& from, const std::string& to);
 
-// Removes a file (a link itself, never its target). Returns whether it is gone.
+// Removes a file (a link itself, never its target). Returns whether it is gone (true also when
+// the name was free).
 bool RemoveFile(const std::string& fileName);
 
-// A plain file as one examination of it found it.
+// A plain file as one examination of it found it; the identity without its content.
 struct FileStatus {
     FileIdentity Identity;
     bool ReadOnly = false;
@@ -72,13 +74,19 @@ struct FileStatus {
 // The status of a plain file (never a link's target); nothing when the name holds no plain file.
 std::optional<FileStatus> StatusOfPlainFile(const std::string& fileName);
 
-// Removes the plain file at fileName when chosen(its status) holds, examining and removing one
-// and the same file, so that a file that takes the name meanwhile stays. POSIX moves the file
-// aside to asideName (a free temporary file name) to examine it, and puts it back unless chosen;
-// when a newer file has taken the name meanwhile, the one moved aside is removed instead. Windows
-// examines and removes it through one handle. Returns whether the chosen file was removed.
-bool RemoveFileIf(const std::string& fileName, const std::string& asideName,
-                  const std::function<bool(const FileStatus&)>& chosen);
+// The status of a file OpenPlainFileForReading opened.
+FileStatus StatusOfOpenFile(std::intptr_t file);
+
+// Removes the plain file at fileName when chosen(its status, the file open for reading) holds,
+// examining and removing one and the same file, so that a file that takes the name meanwhile
+// stays. The file is opened for reading only when readIt is true (the open file is nothing
+// otherwise); one that cannot be opened so is not removed. POSIX moves the file aside to
+// asideName (a free temporary file name) to examine it, and puts it back unless chosen; when a
+// newer file has taken the name meanwhile, the one moved aside is removed instead. Windows
+// examines, reads and removes it through one handle. Returns whether the chosen file was removed.
+bool RemoveFileIf(
+    const std::string& fileName, const std::string& asideName, bool readIt,
+    const std::function<bool(const FileStatus&, std::optional<std::intptr_t> openFile)>& chosen);
 
 // Opens a file of the working folder for reading, so that others may still read it. The open
 // never blocks and never follows a symbolic link. Gives the open file when the name holds a plain

@@ -121,6 +121,31 @@ TEST(AnswerFile, ComputerNamesThatMustChangeStayApart) {
     }
 }
 
+TEST(AnswerFile, ComputerNamesOfWindowsDevicesAreNeverFileNames) {
+    // A computer named after a device (any letter case) would write a file that Windows opens
+    // as the device: such a name gets its tag, as any name that cannot stand as it is.
+    std::set<std::string> names;
+    for (const std::string_view system :
+         {"con", "CON", "Con", "prn", "aux", "nul", "NUL", "com0", "COM1", "com9", "lpt0", "LPT1",
+          "lpt9", "con.school.example", "CON "}) {
+        const std::string name = AnswerNameOf(system);
+        const std::string_view shortName = system.substr(0, system.find('.'));
+        ASSERT_EQ(name.size(), shortName.size() + 9) << system << " gave " << name;
+        EXPECT_EQ(name.substr(0, shortName.size() + 1), std::string(shortName) + "~") << system;
+        EXPECT_FALSE(
+            questionnaire::platform::IsWindowsDeviceName(questionnaire::AnswerFileName(name)))
+            << system << " gave " << name;
+        names.insert(name);
+    }
+    // "con" and "con.school.example" are one computer name.
+    EXPECT_EQ(names.size(), 14u);
+    // Names that only look like one stay as they are.
+    for (const std::string_view system :
+         {"console", "com10", "lpt", "com", "xcon", "pc-con", "nul1", "auxiliary"}) {
+        EXPECT_EQ(AnswerNameOf(system), system);
+    }
+}
+
 TEST(AnswerFile, WritesAndReplacesTheComputersFile) {
     test_support::TemporaryWorkingFolder folder;
     AnswerSheet sheet = Pc07Sheet();

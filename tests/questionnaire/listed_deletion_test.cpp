@@ -1,9 +1,11 @@
 // Deleting a listed file on POSIX: the file is renamed aside, checked there and removed, or put
 // back without replacing what has taken its name meanwhile; the newest file under the name
 // always stays. This program replaces the C library's rename, to let a pupil's resubmit land
-// while the file is aside, and renameat2 and link, to act as file systems without them.
+// while the file is aside and to refuse renames for a moment as a network mount may, and
+// renameat2 and link, to act as file systems without them.
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -28,6 +30,8 @@ std::function<void()> whileAside;
 int movedAside = 0;      // files renamed aside
 int renameat2Error = 0;  // what renameat2 fails with; 0: it works
 int linkError = 0;       // what link fails with; 0: it works
+int refusedRenames = 0;  // how many renames fail with renameRefusal before one works
+int renameRefusal = 0;
 
 bool IsTemporaryName(std::string_view name) {
     return name.size() > 4 && name.front() == '.' && name.substr(name.size() - 4) == ".tmp";
@@ -44,6 +48,11 @@ void RunOnce(std::function<void()>& hook) {
 }  // namespace
 
 extern "C" int rename(const char* from, const char* to) {
+    if (refusedRenames > 0) {
+        --refusedRenames;
+        errno = renameRefusal;
+        return -1;
+    }
     const bool aside = IsTemporaryName(to) && !IsTemporaryName(from);
     if (aside) {
         ++movedAside;
@@ -147,6 +156,70 @@ TEST(ListedDeletion, TheNewestFileUnderTheNameAlwaysStays) {
             EXPECT_EQ(test_support::ReadBytes("PC-07.ans"), test.Stays) << test.What;
         }
     }
+}
+
+// On a FUSE mount (sshfs) a file another computer writes under the name keeps the path's inode
+// number, and times have whole seconds: the newer answer may show the device, inode, time and
+// size of the one listed. Here the listed file's own inode takes the new answer in place and its
+// old modification time back, so that nothing but its bytes tells the two apart.
+TEST(ListedDeletion, AResubmitThatLooksLikeTheListedFileToTheFileSystemStays) {
+    for (const bool resubmitWhileAside : {false, true}) {
+        test_support::TemporaryWorkingFolder folder;
+        platform::ReplaceFileAtomically("PC-07.ans", "first");
+        struct stat listedStatus {};
+        ASSERT_EQ(::lstat("PC-07.ans", &listedStatus), 0);
+        const auto listed = platform::IdentityOfPlainFile("PC-07.ans");
+        ASSERT_TRUE(listed.has_value());
+        const auto resubmitInPlace = [&listedStatus] {
+            const int fd = ::open(".", O_RDONLY | O_DIRECTORY);
+            ASSERT_GE(fd, 0);
+            // Whichever name the listed file has now: under its own, or aside.
+            for (const auto& entry : std::filesystem::directory_iterator(".")) {
+                test_support::WriteBytes(entry.path(), "again");
+                const struct timespec times[2] = {listedStatus.st_atim, listedStatus.st_mtim};
+                ASSERT_EQ(::utimensat(fd, entry.path().filename().c_str(), times, 0), 0);
+            }
+            ::close(fd);
+        };
+        if (resubmitWhileAside) {
+            whileAside = resubmitInPlace;
+        } else {
+            resubmitInPlace();
+        }
+
+        EXPECT_FALSE(platform::DeleteListedFile("PC-07.ans", *listed)) << resubmitWhileAside;
+
+        whileAside = nullptr;
+        EXPECT_EQ(FolderNames(), std::vector<std::string>{"PC-07.ans"}) << resubmitWhileAside;
+        EXPECT_EQ(test_support::ReadBytes("PC-07.ans"), "again") << resubmitWhileAside;
+    }
+}
+
+// On a Samba mount a file stays open on the server a moment after the process closed it (FUSE
+// closes it there later), and a file open there cannot be renamed (EBUSY) or replaced (EEXIST):
+// such a refusal passes, while one that lasts leaves everything as it was.
+TEST(ListedDeletion, RenamesThatAMountRefusesForAMomentAreTriedAgain) {
+    test_support::TemporaryWorkingFolder folder;
+    platform::ReplaceFileAtomically("PC-07.ans", "first");
+    const auto listed = platform::IdentityOfPlainFile("PC-07.ans");
+    ASSERT_TRUE(listed.has_value());
+    renameRefusal = EBUSY;
+    refusedRenames = 1000;
+    EXPECT_FALSE(platform::DeleteListedFile("PC-07.ans", *listed));
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"PC-07.ans"});
+    refusedRenames = 3;
+    EXPECT_TRUE(platform::DeleteListedFile("PC-07.ans", *listed));
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{});
+
+    for (const int refusal : {EBUSY, EEXIST}) {
+        platform::ReplaceFileAtomically("PC-07.ans", "first");
+        renameRefusal = refusal;
+        refusedRenames = 3;
+        EXPECT_NO_THROW(platform::ReplaceFileAtomically("PC-07.ans", "second")) << refusal;
+        EXPECT_EQ(test_support::ReadBytes("PC-07.ans"), "second") << refusal;
+        EXPECT_EQ(FolderNames(), std::vector<std::string>{"PC-07.ans"}) << refusal;
+    }
+    refusedRenames = 0;
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -78,18 +79,19 @@ TEST(Platform, ErrnoMapsToTheWindowsCodeOfTheSameMeaning) {
         {5, {EACCES, EPERM, EROFS, EISDIR}},
         {32, {EBUSY, ETXTBSY, EAGAIN}},
         {112, {ENOSPC, EDQUOT}},
-        {17, {EXDEV}},                      // ERROR_NOT_SAME_DEVICE
-        {50, {ENOTSUP, ENOSYS}},            // ERROR_NOT_SUPPORTED
-        {64, {ECONNRESET, ENETRESET}},      // ERROR_NETNAME_DELETED
-        {87, {EINVAL}},                     // ERROR_INVALID_PARAMETER
-        {121, {ETIMEDOUT}},                 // ERROR_SEM_TIMEOUT
-        {223, {EFBIG}},                     // ERROR_FILE_TOO_LARGE
-        {1006, {ESTALE}},                   // ERROR_FILE_INVALID
-        {1117, {EIO}},                      // ERROR_IO_DEVICE
-        {1231, {ENETUNREACH, ENETDOWN}},    // ERROR_NETWORK_UNREACHABLE
-        {1232, {EHOSTUNREACH, EHOSTDOWN}},  // ERROR_HOST_UNREACHABLE
-        {20, {ENODEV, ENXIO}},              // ERROR_BAD_UNIT
-        {1921, {ELOOP}},                    // ERROR_CANT_RESOLVE_FILENAME
+        {17, {EXDEV}},                              // ERROR_NOT_SAME_DEVICE
+        {50, {ENOTSUP, ENOSYS}},                    // ERROR_NOT_SUPPORTED
+        {59, {ENOLINK, EREMOTEIO, ECOMM, EPROTO}},  // ERROR_UNEXP_NET_ERR
+        {64, {ECONNRESET, ENETRESET}},              // ERROR_NETNAME_DELETED
+        {87, {EINVAL}},                             // ERROR_INVALID_PARAMETER
+        {121, {ETIMEDOUT}},                         // ERROR_SEM_TIMEOUT
+        {223, {EFBIG}},                             // ERROR_FILE_TOO_LARGE
+        {1006, {ESTALE}},                           // ERROR_FILE_INVALID
+        {1117, {EIO}},                              // ERROR_IO_DEVICE
+        {1231, {ENETUNREACH, ENETDOWN}},            // ERROR_NETWORK_UNREACHABLE
+        {1232, {EHOSTUNREACH, EHOSTDOWN}},          // ERROR_HOST_UNREACHABLE
+        {20, {ENODEV, ENXIO}},                      // ERROR_BAD_UNIT
+        {1921, {ELOOP}},                            // ERROR_CANT_RESOLVE_FILENAME
     };
     for (const auto& [code, errnoValues] : meanings) {
         for (const int errnoValue : errnoValues) {
@@ -113,8 +115,8 @@ TEST(Platform, ErrnoMapsToTheWindowsCodeOfTheSameMeaning) {
                                   << " meet at code " << code;
         }
     }
-    EXPECT_EQ(questionnaire::IoErrorText(platform::WindowsCodeFromErrno(ENOLINK)),
-              Sjis("I/O エラー (") + std::to_string(platform::kUnmappedErrnoBit | ENOLINK) + ")");
+    EXPECT_EQ(questionnaire::IoErrorText(platform::WindowsCodeFromErrno(ENOPKG)),
+              Sjis("I/O エラー (") + std::to_string(platform::kUnmappedErrnoBit | ENOPKG) + ")");
 }
 #endif
 
@@ -208,6 +210,20 @@ TEST(Platform, LongHostNamesStayWholeOnPosix) {
 }
 #endif
 
+TEST(Platform, WindowsDeviceNamesWithAnyExtensionCaseAndTrailingSpacesOrDots) {
+    for (const char* name :
+         {"CON", "con.ans", "con.ANS", "CON .ans", "CON. .ans", "CON..ans", "Con  .ans", "PRN.ans",
+          "AUX.ans", "NUL.ans", "nul", "COM0.ans", "COM1.ans", "com9.txt", "LPT0.ans", "LPT1.ans",
+          "lpt9.ans", "aux.tar.gz", "NUL."}) {
+        EXPECT_TRUE(platform::IsWindowsDeviceName(name)) << name;
+    }
+    for (const char* name : {"", ".ans", "PC-07.ans", "CONSOLE.ans", "COM10.ans", "COM.ans",
+                             "LPT.ans", "xCON.ans", " CON.ans", "CON~1a2b3c4d.ans", "NUL1.ans",
+                             ".CON.ans.1a2b3c4d-1-0000000000000000.tmp", "COMA.ans"}) {
+        EXPECT_FALSE(platform::IsWindowsDeviceName(name)) << name;
+    }
+}
+
 TEST(Platform, ReplaceIsAtomicAndReadOnlyFilesAreKept) {
     test_support::TemporaryWorkingFolder folder;
     platform::ReplaceFileAtomically("a.txt", "first");
@@ -296,10 +312,20 @@ TEST(Platform, WriterKilledPartWayLeavesTheOldFileAndItsLeftoverGoesNextTime) {
 }
 #endif
 
-// Sets a file's modification time the given number of seconds back.
+// Sets a file's modification time the given number of seconds back. A Samba server sets the time
+// once more when it closes the file's writer, which FUSE (smbnetfs) does a moment after the
+// writer closed it: the time is set again until it stays.
 void MakeOlder(const std::string& name, int seconds) {
-    const auto time = std::filesystem::last_write_time(name);
-    std::filesystem::last_write_time(name, time - std::chrono::seconds(seconds));
+    const auto older = std::filesystem::last_write_time(name) - std::chrono::seconds(seconds);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        std::filesystem::last_write_time(name, older);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto now = std::filesystem::last_write_time(name);
+        if (now - older < std::chrono::seconds(2) && older - now < std::chrono::seconds(2)) {
+            return;
+        }
+    }
+    ADD_FAILURE() << name << " does not keep a modification time set";
 }
 
 TEST(Platform, OnlyThisComputersDeadWritersAndOtherComputersAbandonedFilesAreRemoved) {
@@ -378,9 +404,15 @@ TEST(Platform, ReplaceKeepsTheModeOwnerAndGroup) {
     }
 }
 
-// The extended attributes of a file (never a link's target), by name.
+// The extended attributes of a file (never a link's target), by name. A file system that keeps
+// no ACL keeps none here: it is not asked for a listing, which on smbnetfs hangs and leaves the
+// whole mount failing for a while.
 std::map<std::string, std::string> ExtendedAttributes(const std::string& fileName) {
     std::map<std::string, std::string> attributes;
+    if (::lgetxattr(fileName.c_str(), "system.posix_acl_access", nullptr, 0) < 0 &&
+        (errno == ENOTSUP || errno == EOPNOTSUPP)) {
+        return attributes;
+    }
     std::string names(65536, '\0');
     const ssize_t size = ::llistxattr(fileName.c_str(), names.data(), names.size());
     EXPECT_GE(size, 0) << std::strerror(errno);
@@ -684,6 +716,122 @@ TEST(WindowsPlatform, ReplaceKeepsTheAccessControlList) {
     EXPECT_TRUE(AccessControlListOf(L"result.csv") == dacl)
         << std::string(dacl.begin(), dacl.end());
     EXPECT_EQ(platform::ReadWholeFile("result.csv"), "new");
+}
+
+// Whether the access control list of a file lets the user this process runs as write and
+// delete it, as the system checks an opening.
+bool LetsThisUserWriteAndDelete(const wchar_t* fileName) {
+    DWORD needed = 0;
+    constexpr SECURITY_INFORMATION kParts =
+        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    ::GetFileSecurityW(fileName, kParts, nullptr, 0, &needed);
+    std::vector<unsigned char> descriptor(needed);
+    HANDLE processToken = nullptr;
+    HANDLE token = nullptr;
+    if (needed == 0 || !::GetFileSecurityW(fileName, kParts, descriptor.data(), needed, &needed) ||
+        !::OpenProcessToken(::GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &processToken)) {
+        ADD_FAILURE() << "no security descriptor or token: " << ::GetLastError();
+        return false;
+    }
+    const BOOL duplicated = ::DuplicateToken(processToken, SecurityImpersonation, &token);
+    ::CloseHandle(processToken);
+    if (!duplicated) {
+        ADD_FAILURE() << "no token to check with: " << ::GetLastError();
+        return false;
+    }
+    GENERIC_MAPPING mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE,
+                            FILE_ALL_ACCESS};
+    PRIVILEGE_SET privileges{};
+    DWORD privilegesSize = sizeof privileges;
+    DWORD granted = 0;
+    BOOL allowed = FALSE;
+    const BOOL checked = ::AccessCheck(descriptor.data(), token, FILE_GENERIC_WRITE | DELETE,
+                                       &mapping, &privileges, &privilegesSize, &granted, &allowed);
+    ::CloseHandle(token);
+    EXPECT_TRUE(checked) << ::GetLastError();
+    return checked && allowed;
+}
+
+// Under wine as root: gives the file to another account (uid 1001) through the host's chown,
+// as a file another pupil wrote on a Linux share is; wine then makes up its list from that
+// owner and its mode. An empty text when done, else why not.
+std::string GiveToAnotherAccountUnderWine(const wchar_t* fileName) {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    const HMODULE kernel32 = ::GetModuleHandleW(L"kernel32.dll");
+    const FARPROC spawnAddress = ::GetProcAddress(ntdll, "__wine_unix_spawnvp");
+    const FARPROC unixNameAddress = ::GetProcAddress(kernel32, "wine_get_unix_file_name");
+    if (spawnAddress == nullptr || unixNameAddress == nullptr) {
+        return "not under wine";
+    }
+    using Spawn = LONG(__stdcall*)(char* const*, int);
+    using UnixName = char*(__stdcall*)(const wchar_t*);
+    Spawn spawn = nullptr;
+    UnixName unixName = nullptr;
+    std::memcpy(&spawn, &spawnAddress, sizeof spawn);
+    std::memcpy(&unixName, &unixNameAddress, sizeof unixName);
+    wchar_t fullName[MAX_PATH] = {};
+    if (::GetFullPathNameW(fileName, MAX_PATH, fullName, nullptr) == 0) {
+        return "no full path";
+    }
+    char* path = unixName(fullName);
+    if (path == nullptr) {
+        return "no host path";
+    }
+    char chown[] = "/bin/chown";
+    char owner[] = "1001:1001";
+    char* arguments[] = {chown, owner, path, nullptr};
+    const LONG status = spawn(arguments, TRUE);
+    ::HeapFree(::GetProcessHeap(), 0, path);
+    return status == 0 ? "" : "the host's chown failed (not root?)";
+}
+
+TEST(WindowsPlatform, ACopiedAccessControlListNeverLocksTheWriterOut) {
+    // Lists another account's file may show: that account may do anything; everybody, the
+    // writer among them, may read and write but not delete, or only read (the read-only
+    // attribute cleared, as a share may show it). Wine keeps no such list of its own (it makes
+    // one up from the owner and the mode), so there the file is given to another account.
+    struct Case {
+        const wchar_t* List;  // nullptr: the file given to another account under wine
+    };
+    const std::vector<Case> cases = {
+        {L"D:P(A;;FA;;;S-1-5-21-1004336348-1177238915-682003330-1001)(A;;FRFW;;;WD)"},
+        {L"D:P(A;;FA;;;S-1-5-21-1004336348-1177238915-682003330-1001)(A;;FR;;;WD)"},
+        {nullptr},
+    };
+    for (const Case& test : cases) {
+        const std::string shown = test.List == nullptr
+                                      ? std::string("another account's file")
+                                      : std::string(test.List, test.List + std::wcslen(test.List));
+        test_support::TemporaryWorkingFolder folder;
+        platform::ReplaceFileAtomically("PC-07.ans", "old");
+        if (test.List != nullptr) {
+            PSECURITY_DESCRIPTOR descriptor = nullptr;
+            ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                test.List, SDDL_REVISION_1, &descriptor, nullptr));
+            const BOOL set =
+                ::SetFileSecurityW(L"PC-07.ans", DACL_SECURITY_INFORMATION, descriptor);
+            ::LocalFree(descriptor);
+            ASSERT_TRUE(set) << ::GetLastError();
+            ASSERT_TRUE(::SetFileAttributesW(L"PC-07.ans", FILE_ATTRIBUTE_NORMAL));
+        } else if (const std::string skipReason = GiveToAnotherAccountUnderWine(L"PC-07.ans");
+                   !skipReason.empty()) {
+            std::cout << "[ skipped  ] " << shown << ": " << skipReason << std::endl;
+            continue;
+        }
+        ASSERT_FALSE(platform::IsReadOnlyFile("PC-07.ans")) << shown;
+
+        // The list would keep the writer from its own file: the new file keeps the folder's.
+        platform::ReplaceFileAtomically("PC-07.ans", "second");
+        EXPECT_TRUE(LetsThisUserWriteAndDelete(L"PC-07.ans")) << shown;
+        EXPECT_FALSE(platform::IsReadOnlyFile("PC-07.ans")) << shown;
+        EXPECT_NO_THROW(platform::ReplaceFileAtomically("PC-07.ans", "third")) << shown;
+        EXPECT_EQ(platform::ReadWholeFile("PC-07.ans"), "third") << shown;
+        const HANDLE file = ::CreateFileW(L"PC-07.ans", GENERIC_WRITE | DELETE, 0, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(file, INVALID_HANDLE_VALUE) << shown << ": " << ::GetLastError();
+        ::CloseHandle(file);
+        EXPECT_TRUE(::DeleteFileW(L"PC-07.ans")) << shown << ": " << ::GetLastError();
+    }
 }
 
 TEST(WindowsPlatform, SystemCodesOfRealFailures) {

@@ -1,8 +1,10 @@
 // A temporary file is readable by its owner alone from the moment it exists until every byte
 // is in it; only then does it take the old file's permissions. Copying the old file's extended
 // attributes passes over what the file system or the process cannot keep, and fails the write
-// on anything else. This program replaces the C library's open, write and fsetxattr to watch
-// and steer the calls on temporary files.
+// on anything else; a failure to read the old file's attributes never fails it, and a temporary
+// file that cannot be removed at once goes with a later write. This program replaces the C
+// library's open, write, fsetxattr, lgetxattr, llistxattr and unlink to watch and steer the
+// calls on temporary files and on the files they replace.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -12,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -37,8 +40,18 @@ struct Observation {
 };
 std::vector<Observation> observations;
 int attributeError = 0;  // what setting an extended attribute fails with; 0: it succeeds
+int aclReadError = 0;    // what reading a file's POSIX ACL by its name fails with; 0: it works
+int listingError = 0;    // what listing a file's extended attributes fails with; 0: it works
+int listings = 0;        // listings of extended attributes asked for
+int unlinkErrors = 0;    // how many removals of temporary files fail (EIO) before one works
+
+constexpr std::string_view kAccessAcl = "system.posix_acl_access";
 
 // The temporary files of the atomic writer: ".<target>.<writer>.tmp".
+bool IsTemporaryName(std::string_view name) {
+    return name.size() > 4 && name.front() == '.' && name.substr(name.size() - 4) == ".tmp";
+}
+
 bool IsTemporaryFile(int fd) {
     char link[64];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
@@ -48,8 +61,7 @@ bool IsTemporaryFile(int fd) {
         return false;
     }
     const std::string_view path(target, static_cast<std::size_t>(length));
-    const std::string_view name = path.substr(path.rfind('/') + 1);
-    return name.size() > 4 && name.front() == '.' && name.substr(name.size() - 4) == ".tmp";
+    return IsTemporaryName(path.substr(path.rfind('/') + 1));
 }
 
 void Observe(const char* call, int fd) {
@@ -91,6 +103,33 @@ extern "C" int fsetxattr(int fd, const char* name, const void* value, size_t siz
         return -1;
     }
     return static_cast<int>(::syscall(SYS_fsetxattr, fd, name, value, size, flags));
+}
+
+extern "C" ssize_t lgetxattr(const char* path, const char* name, void* value, size_t size) {
+    if (aclReadError != 0 && name == kAccessAcl) {
+        errno = aclReadError;
+        return -1;
+    }
+    return ::syscall(SYS_lgetxattr, path, name, value, size);
+}
+
+extern "C" ssize_t llistxattr(const char* path, char* names, size_t size) {
+    ++listings;
+    if (listingError != 0) {
+        errno = listingError;
+        return -1;
+    }
+    return ::syscall(SYS_llistxattr, path, names, size);
+}
+
+extern "C" int unlink(const char* path) {
+    const std::string_view name(path);
+    if (unlinkErrors > 0 && IsTemporaryName(name.substr(name.rfind('/') + 1))) {
+        --unlinkErrors;
+        errno = EIO;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_unlinkat, AT_FDCWD, path, 0));
 }
 
 namespace {
@@ -155,6 +194,89 @@ TEST(TemporaryFile, AttributesTheFileSystemCannotKeepDoNotFailTheWrite) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+std::vector<std::string> FolderNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool HasAttribute(const char* fileName, const char* name) {
+    return ::getxattr(fileName, name, nullptr, 0) >= 0;
+}
+
+// The old file's permissions cannot always be read: a network mount may keep no ACLs (asking
+// for one by name says so at once), or fail to list attributes (smbnetfs: a listing hangs for
+// seconds, fails with EIO and leaves the whole mount failing for a while), or fail on the ACL
+// itself. The write goes on: it copies what it could read, and where the ACL is unknown the
+// old mode could grant what the ACL withheld, so the new file gets the folder's defaults.
+TEST(TemporaryFile, PermissionsThatCannotBeReadNeverFailTheWrite) {
+    struct Case {
+        const char* What;
+        int AclReadError;
+        int ListingError;
+        bool Listed;     // whether the attributes are listed at all
+        bool KeepsMode;  // the old mode, or else what a new file gets
+        bool KeepsUser;  // the "user.school" attribute
+    };
+    const std::vector<Case> cases = {
+        {"no ACLs on the mount, a listing that would fail", ENOTSUP, EIO, false, true, false},
+        {"no ACLs on the mount (EOPNOTSUPP)", EOPNOTSUPP, 0, false, true, false},
+        {"the listing fails", 0, EIO, true, true, false},
+        {"the ACL cannot be read", EIO, 0, false, false, false},
+        {"nothing fails", 0, 0, true, true, true},
+    };
+    const ::mode_t previousUmask = ::umask(022);
+    for (const Case& test : cases) {
+        test_support::TemporaryWorkingFolder folder;
+        test_support::WriteBytes("PC-07.ans", "old");
+        ASSERT_EQ(::chmod("PC-07.ans", 0600), 0);
+        if (::setxattr("PC-07.ans", "user.school", "2-1", 3, 0) != 0) {
+            GTEST_SKIP() << "the test folder's file system keeps no user extended attributes ("
+                         << std::strerror(errno) << ")";
+        }
+        aclReadError = test.AclReadError;
+        listingError = test.ListingError;
+        listings = 0;
+
+        EXPECT_NO_THROW(platform::ReplaceFileAtomically("PC-07.ans", "new")) << test.What;
+
+        aclReadError = 0;
+        listingError = 0;
+        EXPECT_EQ(listings > 0, test.Listed) << test.What;
+        EXPECT_EQ(test_support::ReadBytes("PC-07.ans"), "new") << test.What;
+        EXPECT_EQ(ModeOf("PC-07.ans"), test.KeepsMode ? 0600 : 0644) << test.What;
+        EXPECT_EQ(HasAttribute("PC-07.ans", "user.school"), test.KeepsUser) << test.What;
+        EXPECT_EQ(FolderNames(), std::vector<std::string>{"PC-07.ans"}) << test.What;
+    }
+    ::umask(previousUmask);
+}
+
+// A failed write whose temporary file cannot be removed at once (the mount failing for a while)
+// leaves nothing behind for long: the next write of this process removes it.
+TEST(TemporaryFile, OneThatCouldNotBeRemovedGoesWithTheNextWrite) {
+    test_support::TemporaryWorkingFolder folder;
+    test_support::WriteBytes("PC-07.ans", "old");
+    if (::setxattr("PC-07.ans", "user.school", "2-1", 3, 0) != 0) {
+        GTEST_SKIP() << "the test folder's file system keeps no user extended attributes ("
+                     << std::strerror(errno) << ")";
+    }
+    attributeError = EIO;
+    unlinkErrors = 1000;
+    EXPECT_THAT([] { platform::ReplaceFileAtomically("PC-07.ans", "new"); },
+                test_support::FailsWithSystemCode(platform::WindowsCodeFromErrno(EIO)));
+    attributeError = 0;
+    unlinkErrors = 0;
+    EXPECT_EQ(FolderNames().size(), 2u) << "the temporary file stays for now";
+    EXPECT_EQ(test_support::ReadBytes("PC-07.ans"), "old");
+
+    platform::ReplaceFileAtomically("result.csv", "counts");
+
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"PC-07.ans", "result.csv"}));
 }
 
 }  // namespace

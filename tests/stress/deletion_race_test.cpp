@@ -33,18 +33,6 @@ std::string ComputerName(const char* prefix, int number) {
     return prefix + std::to_string(number + 1);
 }
 
-// The bytes of a file of the working folder; nothing when it is not there.
-std::optional<std::string> BytesOf(const std::string& name) {
-    try {
-        return questionnaire::platform::ReadPlainFile(name);
-    } catch (const questionnaire::IoError& error) {
-        if (error.SystemCode() != questionnaire::system_error_code::FileNotFound) {
-            throw;
-        }
-        return std::nullopt;
-    }
-}
-
 TEST(DeletionRace, NoAnswerWrittenAfterTheListingIsLost) {
     const stress::StressRoom room;
     const questionnaire::QuestionnaireDefinition& definition = room.Definition;
@@ -81,7 +69,7 @@ TEST(DeletionRace, NoAnswerWrittenAfterTheListingIsLost) {
 
         for (int w = 0; w < kWriters; ++w) {
             const std::string name = ComputerName("PC-", w);
-            const std::optional<std::string> bytes = BytesOf(questionnaire::AnswerFileName(name));
+            const std::optional<std::string> bytes = stress::BytesOf(questionnaire::AnswerFileName(name));
             if (bytes != questionnaire::FormatAnswerFile(
                              stress::SubmittedSheet(definition, name, round, seed))) {
                 fail("round " + std::to_string(round) + ": the answer " + name +

@@ -4,9 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <random>
+#include <string>
 
 #include "questionnaire/definition.h"
+#include "questionnaire/errors.h"
+#include "questionnaire/platform/platform.h"
 #include "stress_answers.h"
 #include "support/temporary_folder.h"
 #include "support/test_support.h"
@@ -23,5 +27,17 @@ struct StressRoom {
     questionnaire::QuestionnaireDefinition Definition;
     const std::uint64_t Seed = std::random_device{}();
 };
+
+// The bytes of a file of the working folder; nothing when it is not there.
+inline std::optional<std::string> BytesOf(const std::string& name) {
+    try {
+        return questionnaire::platform::ReadPlainFile(name);
+    } catch (const questionnaire::IoError& error) {
+        if (error.SystemCode() != questionnaire::system_error_code::FileNotFound) {
+            throw;
+        }
+        return std::nullopt;
+    }
+}
 
 }  // namespace stress

@@ -229,7 +229,7 @@ class PacedWriters {
             ::close(answer[0]);
             return error;
         }
-        writers_.push_back({pid, command[1], answer[0]});
+        writers_.push_back({pid, command[1], answer[0], false});
         return 0;
     }
 
@@ -275,6 +275,52 @@ class PacedWriters {
         return count == 0;
     }
 
+    // Tells one writer (numbered in the order started) to submit once. Returns false when it
+    // has gone.
+    bool SubmitOne(std::size_t writer) {
+        const char command = 's';
+        return ::write(writers_.at(writer).Command, &command, 1) == 1;
+    }
+
+    // What one wait for the writers saw: whose submits landed (a writer once per submit), and
+    // which writers ended (their output closed) instead.
+    struct Landed {
+        std::vector<std::size_t> Submitted;
+        std::vector<std::size_t> Ended;
+    };
+
+    // Waits at most the bound for any writer's submit to land or any writer to end; a writer
+    // seen to end is not waited for again.
+    Landed AwaitAny(int boundMilliseconds) {
+        std::vector<pollfd> answers;
+        std::vector<std::size_t> numbers;
+        for (std::size_t w = 0; w < writers_.size(); ++w) {
+            if (writers_[w].Answer >= 0 && !writers_[w].Ended) {
+                answers.push_back({writers_[w].Answer, POLLIN, 0});
+                numbers.push_back(w);
+            }
+        }
+        Landed landed;
+        if (answers.empty() || ::poll(answers.data(), answers.size(), boundMilliseconds) <= 0) {
+            return landed;
+        }
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            if ((answers[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+                continue;
+            }
+            char bytes[16];
+            const ssize_t count = ::read(answers[i].fd, bytes, sizeof bytes);
+            if (count > 0) {
+                landed.Submitted.insert(landed.Submitted.end(), static_cast<std::size_t>(count),
+                                        numbers[i]);
+            } else {
+                writers_[numbers[i]].Ended = true;
+                landed.Ended.push_back(numbers[i]);
+            }
+        }
+        return landed;
+    }
+
     // Ends every writer's input and waits for each; returns how many ended cleanly.
     int FinishAll() {
         int clean = 0;
@@ -291,6 +337,7 @@ class PacedWriters {
         pid_t Pid = 0;
         int Command = -1;
         int Answer = -1;
+        bool Ended = false;
     };
 
     static int End(Writer& writer) {

@@ -1,5 +1,6 @@
 #include "temporary_folder.h"
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <system_error>
@@ -8,14 +9,32 @@ namespace test_support {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The folder an environment variable names; nothing when it is unset or empty.
+fs::path FolderFromEnvironment(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr ? fs::path(value) : fs::path();
+}
+
+}  // namespace
+
+fs::path TemporaryFoldersRoot() {
+    const fs::path root = FolderFromEnvironment("QUESTIONNAIRE_TEST_FOLDER");
+    return root.empty() ? fs::temp_directory_path() : root;
+}
+
 TemporaryFolder::TemporaryFolder(std::string_view prefix) {
     std::random_device random;
+    const fs::path root = TemporaryFoldersRoot();
     for (;;) {
-        path_ = fs::temp_directory_path() / (std::string(prefix) + std::to_string(random()));
+        path_ = root / (std::string(prefix) + std::to_string(random()));
         if (fs::create_directory(path_)) {
             break;
         }
     }
+    const fs::path otherRoot = FolderFromEnvironment("QUESTIONNAIRE_TEST_OTHER_VIEW");
+    otherView_ = otherRoot.empty() ? path_ : otherRoot / path_.filename();
 }
 
 TemporaryFolder::~TemporaryFolder() {

@@ -68,6 +68,8 @@ class TemporaryWorkingFolder {
     TemporaryWorkingFolder() : folder_("questionnaire-test-"), scope_(folder_.Path()) {}
 
     const std::filesystem::path& Path() const { return folder_.Path(); }
+    // The same folder as another computer sees it (TemporaryFolder::OtherView).
+    const std::filesystem::path& OtherView() const { return folder_.OtherView(); }
 
   private:
     TemporaryFolder folder_;

@@ -1,7 +1,9 @@
 // A tally and a deletion show the wait cursor while they run, and only then: an error box or a
-// question has the usual cursor. This program replaces the C library's rename and unlink, the
-// calls through which a tally writes the result file and a deletion removes the answer files,
-// to see the cursor at those moments.
+// question has the usual cursor. This program replaces the C library's opendir, rename and
+// unlink, the calls through which a tally or a deletion lists the folder (its first file call:
+// a share that stalls may hold it), a tally writes the result file and a deletion removes the
+// answer files, to see the cursor at those moments.
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -9,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QString>
 #include <filesystem>
@@ -17,17 +18,15 @@
 #include <string>
 #include <vector>
 
-#include "support/recording_message_boxes.h"
+#include "support/cursor_recording_boxes.h"
 #include "support/test_support.h"
 #include "support/window_test_fixture.h"
 #include "tally/window/tally_window.h"
 
 namespace {
 
-bool WaitCursorShown() {
-    const QCursor* cursor = QGuiApplication::overrideCursor();
-    return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
-}
+using test_support::CursorRecordingBoxes;
+using test_support::WaitCursorShown;
 
 struct FileCall {
     std::string Name;
@@ -36,6 +35,7 @@ struct FileCall {
 // Where the calls are recorded while a test watches them.
 std::vector<FileCall>* watchedRenames = nullptr;
 std::vector<FileCall>* watchedUnlinks = nullptr;
+std::vector<FileCall>* watchedListings = nullptr;
 
 void Record(std::vector<FileCall>* calls, const char* name) {
     if (calls != nullptr) {
@@ -49,6 +49,12 @@ Function Next(const char* name) {
 }
 
 }  // namespace
+
+extern "C" DIR* opendir(const char* name) {
+    Record(watchedListings, name);
+    static const auto next = Next<DIR* (*)(const char*)>("opendir");
+    return next(name);
+}
 
 extern "C" int rename(const char* from, const char* to) {
     Record(watchedRenames, to);
@@ -77,20 +83,6 @@ extern "C" int unlinkat(int folder, const char* name, int flags) {
 namespace {
 
 using test_support::SjisLines;
-
-// Records, with each box, whether the wait cursor was shown over it.
-class CursorRecordingBoxes : public test_support::RecordingMessageBoxes {
-  public:
-    void ShowError(const QString& title, const QString& text) override {
-        WaitCursorOverBoxes.push_back(WaitCursorShown());
-        RecordingMessageBoxes::ShowError(title, text);
-    }
-    bool Confirm(const QString& title, const QString& text) override {
-        WaitCursorOverBoxes.push_back(WaitCursorShown());
-        return RecordingMessageBoxes::Confirm(title, text);
-    }
-    std::vector<bool> WaitCursorOverBoxes;
-};
 
 // The calls made while `action` runs.
 std::vector<FileCall> Watch(std::vector<FileCall>*& watched, const std::function<void()>& action) {
@@ -123,6 +115,10 @@ TEST_F(WaitCursor, ShownWhileATallyOrADeletionRunsAndNeverOverABox) {
     const auto tally = [this] { EXPECT_TRUE(Click(kTallyButton)); };
     const auto remove = [this] { EXPECT_TRUE(Click(kDeleteButton)); };
 
+    // The listing, the first file call of a tally and of a deletion, has the wait cursor.
+    std::vector<FileCall> listings = Watch(watchedListings, tally);
+    ASSERT_FALSE(listings.empty());
+
     // The tally writes the result file: renamed over the old one with the wait cursor shown.
     const std::vector<FileCall> renames = Watch(watchedRenames, tally);
     int resultFiles = 0;
@@ -140,7 +136,14 @@ TEST_F(WaitCursor, ShownWhileATallyOrADeletionRunsAndNeverOverABox) {
     messages.NextConfirmation = false;
     EXPECT_TRUE(Watch(watchedUnlinks, remove).empty());
     messages.NextConfirmation = true;
+    const std::size_t tallyListings = listings.size();
+    watchedListings = &listings;
     const std::vector<FileCall> unlinks = Watch(watchedUnlinks, remove);
+    watchedListings = nullptr;
+    EXPECT_GT(listings.size(), tallyListings);
+    for (const FileCall& call : listings) {
+        EXPECT_TRUE(call.WaitCursor) << call.Name;
+    }
     int answerFiles = 0;
     for (const FileCall& call : unlinks) {
         // An answer file is removed by its own name, or under the name it was set aside with
