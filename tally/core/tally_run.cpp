@@ -1,9 +1,14 @@
 #include "tally_run.h"
 
+#include <chrono>
 #include <cstddef>
+#include <optional>
+#include <string>
+#include <thread>
 
 #include "answer_listing.h"
 #include "integer_text.h"
+#include "questionnaire/errors.h"
 #include "questionnaire/platform/platform.h"
 #include "questionnaire/text_file.h"
 #include "result_file.h"
@@ -36,6 +41,26 @@ HeaderKinds KindsOfHeader(std::string_view header) {
         kinds.FreeText = kinds.FreeText || previous == 'T';
     }
     return kinds;
+}
+
+// A network share may replace a file by removing it and renaming the new one in (Samba through
+// smbnetfs), so a file listed a moment ago can be missing for that moment: it is looked for
+// again for about half a second before its absence stops the run.
+void OpenListedAnswerFile(std::optional<questionnaire::platform::InputFile>& file,
+                          const std::string& name) {
+    constexpr int kAttempts = 25;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            file.emplace(name);
+            return;
+        } catch (const questionnaire::IoError& error) {
+            if (error.SystemCode() != questionnaire::system_error_code::FileNotFound ||
+                attempt >= kAttempts) {
+                throw;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 }  // namespace
@@ -115,10 +140,11 @@ std::size_t RunTally(TallyTables& tables, TallyDisplay& display) {
     for (std::size_t f = 0; f < count; ++f) {
         // Something put in place of the file since the listing (a FIFO, a link, a folder) is
         // no answer file, as it would not have been listed.
-        questionnaire::platform::InputFile file(names[f]);
-        if (file.IsPlainFile()) {
+        std::optional<questionnaire::platform::InputFile> file;
+        OpenListedAnswerFile(file, names[f]);
+        if (file->IsPlainFile()) {
             TallyAnswerFile(
-                [&file](char* buffer, std::size_t size) { return file.Read(buffer, size); },
+                [&file](char* buffer, std::size_t size) { return file->Read(buffer, size); },
                 tables.AnswerTable[tallied++], totals, display);
         }
     }

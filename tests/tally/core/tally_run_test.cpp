@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "questionnaire/definition.h"
@@ -214,6 +215,28 @@ TEST(TallyRun, AFileGoneAfterTheListingEndsTheRunWithFileNotFound) {
     RecordingDisplay next;
     EXPECT_EQ(tally::RunTally(tables, next), 1u);
     EXPECT_TRUE(fs::exists(test_support::FilePath(tally::ResultFileName())));
+}
+
+// A network share replaces a file by removing it and renaming the new one in: a listed file
+// missing for that moment is counted once it is back.
+TEST(TallyRun, AFileMissingForAMomentAfterTheListingIsCounted) {
+    test_support::TemporaryWorkingFolder folder;
+    WriteWorkedExampleFiles();
+    const std::string replaced = questionnaire::platform::ReadWholeFile("PC02.ans");
+    tally::TallyTables tables = SeasonTables();
+    RecordingDisplay display;
+    std::jthread replacing;
+    display.OnCountShown = [&] {
+        fs::remove("PC02.ans");
+        replacing = std::jthread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            test_support::WriteBytes("PC02.ans", replaced);
+        });
+    };
+    const std::size_t counted = tally::RunTally(tables, display);
+    replacing.join();
+    EXPECT_EQ(counted, 2u);
+    EXPECT_EQ(display.Calls, kWorkedExampleCalls);
 }
 
 TEST(TallyRun, AReadOnlyResultFileIsRefusedAndKept) {
