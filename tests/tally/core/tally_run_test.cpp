@@ -230,7 +230,7 @@ TEST(TallyRun, AFileMissingForAMomentAfterTheListingIsCounted) {
         fs::remove("PC02.ans");
         replacing = std::jthread([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            test_support::WriteBytes("PC02.ans", replaced);
+            questionnaire::platform::ReplaceFileAtomically("PC02.ans", replaced);
         });
     };
     const std::size_t counted = tally::RunTally(tables, display);
