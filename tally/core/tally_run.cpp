@@ -43,9 +43,9 @@ HeaderKinds KindsOfHeader(std::string_view header) {
     return kinds;
 }
 
-// A network share may replace a file by removing it and renaming the new one in (Samba through
-// smbnetfs), so a file listed a moment ago can be missing for that moment: it is looked for
-// again for about half a second before its absence stops the run.
+// On a network share a file listed a moment ago can be missing for a moment while another
+// computer replaces it (seen on Samba through smbnetfs): it is looked for again for about half
+// a second before its absence stops the run.
 void OpenListedAnswerFile(std::optional<questionnaire::platform::InputFile>& file,
                           const std::string& name) {
     constexpr int kAttempts = 25;
