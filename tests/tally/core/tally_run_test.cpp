@@ -217,8 +217,8 @@ TEST(TallyRun, AFileGoneAfterTheListingEndsTheRunWithFileNotFound) {
     EXPECT_TRUE(fs::exists(test_support::FilePath(tally::ResultFileName())));
 }
 
-// A network share replaces a file by removing it and renaming the new one in: a listed file
-// missing for that moment is counted once it is back.
+// On a network share a listed file can be missing for a moment while another computer replaces
+// it: it is counted once it is back.
 TEST(TallyRun, AFileMissingForAMomentAfterTheListingIsCounted) {
     test_support::TemporaryWorkingFolder folder;
     WriteWorkedExampleFiles();
