@@ -41,6 +41,9 @@ SystemComputerName ComputerNameFromSystemName(std::string_view utf8);
 // The system's file name for a CP932 text, such as a computer name or a fixed file name.
 std::string FileNameFromText(std::string_view text);
 
+// A file name as the user reads it, in UTF-8.
+std::string FileNameToUtf8(std::string_view fileName);
+
 // A file of the working folder opened for reading, so that others may still read it, and read
 // piece by piece, so that a reader keeps only what it needs of a large file. Opening never
 // blocks and never follows a symbolic link; anything that is not a plain file (a folder, a

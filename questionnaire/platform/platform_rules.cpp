@@ -90,6 +90,10 @@ std::string FileNameFromText(std::string_view text) {
     return sys::kFileNamesInCp932 ? std::string(text) : Cp932ToUtf8(text);
 }
 
+std::string FileNameToUtf8(std::string_view fileName) {
+    return sys::kFileNamesInCp932 ? Cp932ToUtf8(fileName) : std::string(fileName);
+}
+
 std::string Cp932ToUtf8(std::string_view cp932) {
     return sys::Cp932ToUtf8(cp932);
 }

@@ -4,6 +4,7 @@
 
 #include "answer_listing.h"
 #include "integer_text.h"
+#include "questionnaire/errors.h"
 #include "questionnaire/platform/platform.h"
 #include "questionnaire/text_file.h"
 #include "result_file.h"
@@ -113,13 +114,18 @@ std::size_t RunTally(TallyTables& tables, TallyDisplay& display) {
     std::array<ChoiceTotals, kMaxQuestions> totals{};
     std::size_t tallied = 0;
     for (std::size_t f = 0; f < count; ++f) {
-        // Something put in place of the file since the listing (a FIFO, a link, a folder) is
-        // no answer file, as it would not have been listed.
-        questionnaire::platform::InputFile file(names[f]);
-        if (file.IsPlainFile()) {
-            TallyAnswerFile(
-                [&file](char* buffer, std::size_t size) { return file.Read(buffer, size); },
-                tables.AnswerTable[tallied++], totals, display);
+        // A failure names its file: among forty, the teacher must know which one to move away.
+        try {
+            // Something put in place of the file since the listing (a FIFO, a link, a folder)
+            // is no answer file, as it would not have been listed.
+            questionnaire::platform::InputFile file(names[f]);
+            if (file.IsPlainFile()) {
+                TallyAnswerFile(
+                    [&file](char* buffer, std::size_t size) { return file.Read(buffer, size); },
+                    tables.AnswerTable[tallied++], totals, display);
+            }
+        } catch (...) {
+            questionnaire::RethrowNamingFile(names[f]);
         }
     }
     if (tallied != count) {
