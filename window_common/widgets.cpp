@@ -1,6 +1,7 @@
 #include "widgets.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -88,6 +89,17 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& cap
     button->setFont(font);
     button->setAutoDefault(false);
     return button;
+}
+
+RadioButton::RadioButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {
+#ifdef Q_OS_WIN
+    connect(this, &QAbstractButton::toggled, this, [this](bool chosen) {
+        if (chosen && QAccessible::isActive()) {
+            QAccessibleEvent event(this, QAccessible::SelectionAdd);
+            QAccessible::updateAccessibility(&event);
+        }
+    });
+#endif
 }
 
 void RadioButton::keyPressEvent(QKeyEvent* event) {
@@ -309,6 +321,23 @@ class WrappingItemDelegate : public FixedHeightItemDelegate {
     QListWidget* list_;
 };
 
+// Qt's item views say nothing when an item's tick changes: a screen reader would read the new
+// state only when asked. Each item whose tick changed is announced as a state change of that
+// item, the list's child of the same row.
+void AnnounceTickChanges(QListWidget* list, const QModelIndex& first, const QModelIndex& last,
+                         const QList<int>& roles) {
+    if (!QAccessible::isActive() || (!roles.isEmpty() && !roles.contains(Qt::CheckStateRole))) {
+        return;
+    }
+    QAccessible::State changed;
+    changed.checked = true;
+    for (int row = first.row(); row <= last.row(); ++row) {
+        QAccessibleStateChangeEvent event(list, changed);
+        event.setChild(row);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 }  // namespace
 
 QListWidget* MakeCheckList(QWidget* parent, const QString& name, const QRect& place,
@@ -317,6 +346,11 @@ QListWidget* MakeCheckList(QWidget* parent, const QString& name, const QRect& pl
     list->setUniformItemSizes(true);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setItemDelegate(new CheckListItemDelegate(itemHeight, list));
+    QObject::connect(list->model(), &QAbstractItemModel::dataChanged, list,
+                     [list](const QModelIndex& first, const QModelIndex& last,
+                            const QList<int>& roles) {
+                         AnnounceTickChanges(list, first, last, roles);
+                     });
     return list;
 }
 

@@ -63,11 +63,13 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& cap
 
 // A radio button whose arrow keys choose, as on Windows: Up and Left choose the previous button
 // of its group, Down and Right the next one, round from the last to the first, also when none
-// was chosen yet.
+// was chosen yet. On Windows, being chosen is announced to a screen reader as the selection of
+// the button, the event UI Automation gives a radio button (Qt's bridge passes on a change of
+// "checked" for check boxes only).
 class RadioButton : public QRadioButton {
     Q_OBJECT
   public:
-    using QRadioButton::QRadioButton;
+    RadioButton(const QString& text, QWidget* parent);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

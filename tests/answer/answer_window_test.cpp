@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "questionnaire/answer_sheet.h"
+#include "support/accessibility_events.h"
 #include "support/held_open_elsewhere.h"
 #include "support/test_screens.h"
 #include "support/test_support.h"
@@ -480,6 +481,61 @@ TEST_F(AnswerWindowTest, ClickingAChoiceWordTicksItAndNothingLooksChosenUnticked
     EXPECT_EQ(ListTexts("CheckListBox2"), QStringList({"国語*", "算数", "理科", "社会*", "体育"}));
     ASSERT_TRUE(Click(kSendButton));
     EXPECT_NE(AnswerFileBytes().find("[Q2C]\r\n1\r\n0\r\n0\r\n1\r\n0\r\n"), std::string::npos);
+}
+
+// A blind pupil hears each tick and each choice as it is made: the list sends a change of
+// "checked" for the item (the child of its row), which the AT-SPI bridge passes on as
+// object:state-changed:checked and Qt's UI Automation bridge, as the project builds it, as a
+// change of the item's toggle state; a radio button sends its own change of "checked" and, on
+// Windows, its selection, which UI Automation announces for a radio button.
+TEST_F(AnswerWindowTest, AScreenReaderHearsEachTickAndEachChoice) {
+    WriteWorkedExample();
+    Open();
+    auto* list = Get<QListWidget>("CheckListBox2");
+    QRadioButton* button = RadioButton("RadioGroup1", 1);
+    test_support::RecordedAccessibilityEvents recorded;
+    const auto ticks = [&recorded, list] {
+        std::vector<std::pair<int, bool>> heard;
+        for (const auto& event : recorded.Of(QAccessible::StateChanged, list)) {
+            if (event.Changed.checked) {
+                EXPECT_EQ(event.Role, QAccessible::ListItem);
+                EXPECT_TRUE(event.State.checkable);
+                heard.emplace_back(event.Child, static_cast<bool>(event.State.checked));
+            }
+        }
+        return heard;
+    };
+
+    const auto clickOnItem = [this, list](int row) {
+        const QRect item = list->visualItemRect(list->item(row));
+        return test_support::ClickWhereShown(Opened(), list->viewport(),
+                                             QPoint(60, item.center().y()));
+    };
+    ASSERT_TRUE(clickOnItem(3));
+    ASSERT_TRUE(clickOnItem(1));
+    ASSERT_TRUE(clickOnItem(3));
+    list->setCurrentRow(0);
+    test_support::KeyClick(list, Qt::Key_Space);
+    const std::vector<std::pair<int, bool>> expected = {{3, true}, {1, true}, {3, false}, {0, true}};
+    EXPECT_EQ(ticks(), expected);
+
+    ASSERT_TRUE(Choose(button));
+    const auto chosen = recorded.Of(QAccessible::StateChanged, button);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_TRUE(chosen[0].Changed.checked);
+    EXPECT_EQ(chosen[0].Role, QAccessible::RadioButton);
+    EXPECT_TRUE(chosen[0].State.checked);
+    const auto selected = recorded.Of(QAccessible::SelectionAdd, button);
+#ifdef _WIN32
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0].Child, -1);
+    EXPECT_TRUE(selected[0].State.checked);
+#else
+    EXPECT_TRUE(selected.empty()) << "AT-SPI would hear it as a change of \"selected\"";
+#endif
+    // Choosing another button of the group announces that one.
+    ASSERT_TRUE(Choose(RadioButton("RadioGroup1", 2)));
+    EXPECT_EQ(recorded.Of(QAccessible::SelectionAdd, button).size(), selected.size());
 }
 
 TEST_F(AnswerWindowTest, BoxesAreFlatSilverAndTheTaskBarSaysTheTitle) {
