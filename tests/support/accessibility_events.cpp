@@ -51,8 +51,8 @@ std::vector<AccessibilityEvent> RecordedAccessibilityEvents::Of(QAccessible::Eve
 }
 
 void RecordedAccessibilityEvents::Record(QAccessibleEvent* event) {
-    AccessibilityEvent recorded{event->type(), event->object(), event->child(), {},
-                                QAccessible::NoRole, {}};
+    AccessibilityEvent recorded{
+        event->type(), event->object(), event->child(), {}, QAccessible::NoRole, {}};
     if (event->type() == QAccessible::StateChanged) {
         recorded.Changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
     }

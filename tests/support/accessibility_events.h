@@ -13,7 +13,7 @@ namespace test_support {
 struct AccessibilityEvent {
     QAccessible::Event Type;
     QPointer<QObject> Object;
-    int Child;                // -1: the object itself
+    int Child;                   // -1: the object itself
     QAccessible::State Changed;  // for StateChanged: which states changed
     // The event's interface (the object's, or its child's) as it was when the event was sent.
     QAccessible::Role Role;

@@ -22,9 +22,8 @@ int main() {
         return 2;
     }
     const bool exclusive = count == 3;
-    const HANDLE file =
-        ::CreateFileW(arguments[1], GENERIC_READ, exclusive ? 0 : FILE_SHARE_READ, nullptr,
-                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = ::CreateFileW(arguments[1], GENERIC_READ, exclusive ? 0 : FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         std::printf("failed %lu\n", ::GetLastError());
         return 1;

@@ -247,17 +247,17 @@ TEST(TallyRun, AFailureInOneAnswerFileNamesThatFile) {
     RecordingDisplay display;
     display.OnCountShown = [] { fs::remove("PC02.ans"); };
     EXPECT_THAT([&] { tally::RunTally(tables, display); },
-                testing::Throws<questionnaire::IoError>(testing::AllOf(
-                    testing::Property(&questionnaire::IoError::SystemCode, 2),
-                    test_support::NamesFile("PC02.ans"))));
+                testing::Throws<questionnaire::IoError>(
+                    testing::AllOf(testing::Property(&questionnaire::IoError::SystemCode, 2),
+                                   test_support::NamesFile("PC02.ans"))));
 
     // The result file is no answer file: its failure names none.
     run();
     test_support::MakeReadOnly(test_support::FilePath(tally::ResultFileName()));
     fs::remove("0000.ans");
-    EXPECT_THAT(run, testing::Throws<questionnaire::IoError>(testing::AllOf(
-                         testing::Property(&questionnaire::IoError::SystemCode, 5),
-                         test_support::NamesFile(""))));
+    EXPECT_THAT(run, testing::Throws<questionnaire::IoError>(
+                         testing::AllOf(testing::Property(&questionnaire::IoError::SystemCode, 5),
+                                        test_support::NamesFile(""))));
 }
 
 TEST(TallyRun, AReadOnlyResultFileIsRefusedAndKept) {
