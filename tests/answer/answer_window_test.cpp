@@ -25,6 +25,7 @@
 
 #include "questionnaire/answer_sheet.h"
 #include "support/accessibility_events.h"
+#include "support/focus_indicator.h"
 #include "support/held_open_elsewhere.h"
 #include "support/test_screens.h"
 #include "support/test_support.h"
@@ -516,7 +517,8 @@ TEST_F(AnswerWindowTest, AScreenReaderHearsEachTickAndEachChoice) {
     ASSERT_TRUE(clickOnItem(3));
     list->setCurrentRow(0);
     test_support::KeyClick(list, Qt::Key_Space);
-    const std::vector<std::pair<int, bool>> expected = {{3, true}, {1, true}, {3, false}, {0, true}};
+    const std::vector<std::pair<int, bool>> expected = {
+        {3, true}, {1, true}, {3, false}, {0, true}};
     EXPECT_EQ(ticks(), expected);
 
     ASSERT_TRUE(Choose(button));
@@ -724,7 +726,7 @@ TEST_F(AnswerWindowTest, TheFocusedButtonShowsASolidOutline) {
     window.activateWindow();
     ASSERT_TRUE(test_support::WaitForActive(&window));
     auto* send = Get<QPushButton>(kSendButton);
-    const QColor outline = send->palette().color(QPalette::Highlight);
+    const QColor outline = window_common::FocusColour();
     // The pixels of the outline: a ring two pixels wide, three inside the button's edge.
     constexpr int kInset = 3;
     constexpr int kWidth = 2;
@@ -872,6 +874,45 @@ TEST_P(AnswerWindowOnScreen, LiesInsideTheScreenAndEveryControlCanBeScrolledToAn
                                                    "[Q9T]\n\n"
                                                    "[Q10R]\n0\n1\n"
                                                    "[END]\n"));
+}
+
+// Every control a pupil reaches with Tab shows its focus as a solid ring that stands out at
+// least 3:1 from what it changes and from the colours on either side of it, at every scaling,
+// and nothing else in the window changes.
+TEST_P(AnswerWindowOnScreen, EveryControlShowsItsFocusAsARingAPupilSees) {
+    WriteTenQuestions("出席番号と名前");
+    TForm1& window = Open(test_support::FindScreen(GetParam()));
+    window.activateWindow();
+    ASSERT_TRUE(test_support::WaitForActive(&window));
+    auto* list = Get<QListWidget>("CheckListBox2");
+    list->setCurrentRow(1);
+    const QRect item = list->visualItemRect(list->item(1)).translated(list->viewport()->pos());
+    // Between two others of a full group, whose rectangles overlap it: its ring runs round the
+    // row it keeps, inside its rectangle by half the overlap.
+    QRadioButton* radio = RadioButton("RadioGroup1", 2);
+    const int overlap = radio->geometry().bottom() + 1 - RadioButton("RadioGroup1", 3)->y();
+    const int ring = window_common::kFocusWidth;
+    struct Focusable {
+        const char* What;
+        QWidget* Control;
+        QRect Area;
+        int Depth;
+    };
+    const Focusable focusables[] = {
+        {"the name field", Get("Ename"), Get("Ename")->rect(), ring},
+        {"a radio button", radio, radio->rect(), ring + (overlap + 1) / 2},
+        {"a check-list item", list, item, ring},
+        {"a memo box", Get("Memo3"), Get("Memo3")->rect(), ring},
+        {"a one-line free text", Get("Edit9"), Get("Edit9")->rect(), ring},
+        {"the send button", Get(kSendButton), Get(kSendButton)->rect(),
+         window_common::PushButton::kFocusInset + ring},
+    };
+    for (const Focusable& focusable : focusables) {
+        ASSERT_TRUE(test_support::ScrollIntoView(window, focusable.Control, focusable.Area));
+        EXPECT_TRUE(test_support::ShowsFocusIndicator(window, *focusable.Control, focusable.Area,
+                                                      focusable.Depth))
+            << focusable.What;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

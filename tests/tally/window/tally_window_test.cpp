@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "questionnaire/platform/platform.h"
+#include "support/focus_indicator.h"
 #include "support/held_open_elsewhere.h"
 #include "support/test_screens.h"
 #include "support/test_support.h"
@@ -1037,6 +1038,38 @@ TEST_P(TallyWindowOnScreen, LiesInsideTheScreenAndEveryButtonCanBeScrolledToAndC
     EXPECT_TRUE(ClickInView(kSwitchViewButton));
     EXPECT_TRUE(Shown("GroupBox10"));
     expectInside("back in the list view");
+}
+
+// The buttons and the free-text lists show their focus as a solid ring that stands out at
+// least 3:1, at every scaling, in both views, and nothing else in the window changes.
+TEST_P(TallyWindowOnScreen, EveryControlShowsItsFocusAsARingTheTeacherSees) {
+    tally::TForm1& window = Open(&kTenQuestions, test_support::FindScreen(GetParam()));
+    window.activateWindow();
+    ASSERT_TRUE(test_support::WaitForActive(&window));
+    test_support::WriteBytes("PC-01.ans", kTenAnswers);
+    ASSERT_TRUE(ClickInView(kTallyButton));
+    const int ring = window_common::kFocusWidth;
+    const int buttonRing = window_common::PushButton::kFocusInset + ring;
+    const auto expectRing = [&](const QString& name, int depth) {
+        QWidget* control = Get(name);
+        ASSERT_TRUE(test_support::ScrollIntoView(window, control, control->rect()));
+        EXPECT_TRUE(test_support::ShowsFocusIndicator(window, *control, control->rect(), depth))
+            << name.toStdString();
+    };
+    expectRing(kTallyButton, buttonRing);
+    expectRing("ListBox3", ring);
+
+    // The single-question view, at the free-text question.
+    ASSERT_TRUE(ClickInView(kSwitchViewButton));
+    ASSERT_TRUE(ClickInView(kNextButton));
+    ASSERT_TRUE(ClickInView(kNextButton));
+    ASSERT_TRUE(Shown("ListBox11"));
+    expectRing(kNextButton, buttonRing);
+    // The enlarged list is higher than a small screen's view: measured where it is seen whole.
+    const QSize view = window.findChild<QScrollArea*>()->viewport()->size();
+    if (Get("ListBox11")->height() <= view.height()) {
+        expectRing("ListBox11", ring);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
