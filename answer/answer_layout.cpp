@@ -92,6 +92,7 @@ QLineEdit* MakeLineEdit(QWidget* parent, const QString& name, const QString& tex
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(name);
     edit->setMaxLength(std::numeric_limits<int>::max());
+    new window_common::FocusRing(edit, 0);
     return edit;
 }
 
@@ -166,6 +167,7 @@ void BuildQuestionBox(AnswerLayout& ui, int question) {
         box.Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         box.Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         box.Memo->setTabChangesFocus(true);
+        new window_common::FocusRing(box.Memo, 0);
         box.Memo->hide();
     }
 }

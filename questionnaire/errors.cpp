@@ -31,6 +31,20 @@ IoError::IoError(int systemCode)
 NotAnIntegerError::NotAnIntegerError(std::string text)
     : std::runtime_error("not an integer"), text_(std::move(text)) {}
 
+void RethrowNamingFile(std::string fileName) {
+    try {
+        throw;
+    } catch (const InFile<IoError>&) {
+        throw;  // named where it was met
+    } catch (const InFile<NotAnIntegerError>&) {
+        throw;
+    } catch (const IoError& error) {
+        throw InFile<IoError>(error, std::move(fileName));
+    } catch (const NotAnIntegerError& error) {
+        throw InFile<NotAnIntegerError>(error, std::move(fileName));
+    }
+}
+
 std::string NotAnIntegerText(std::string_view text) {
     std::string result = "'";
     result += text;

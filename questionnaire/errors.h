@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace questionnaire {
 
@@ -27,6 +28,33 @@ class NotAnIntegerError : public std::runtime_error {
   private:
     std::string text_;
 };
+
+// A failure met in one file, with that file's name (the platform's file name, as listed), so that
+// the user can be told which file to look at. Thrown as InFile<IoError> or
+// InFile<NotAnIntegerError>, which are caught as the error they carry.
+class FailureInFile {
+  public:
+    virtual ~FailureInFile() = default;
+    const std::string& FileName() const noexcept { return fileName_; }
+
+  protected:
+    explicit FailureInFile(std::string fileName) : fileName_(std::move(fileName)) {}
+    FailureInFile(const FailureInFile&) = default;
+
+  private:
+    std::string fileName_;
+};
+
+template <typename Error>
+class InFile final : public Error, public FailureInFile {
+  public:
+    InFile(const Error& error, std::string fileName)
+        : Error(error), FailureInFile(std::move(fileName)) {}
+};
+
+// Rethrows the failure being handled: an IoError or NotAnIntegerError named after the file it
+// came from, anything else as it is.
+[[noreturn]] void RethrowNamingFile(std::string fileName);
 
 // Well-known system error codes, Windows numbering.
 namespace system_error_code {

@@ -1,5 +1,7 @@
 #include "handler_guard.h"
 
+#include "questionnaire/platform/platform.h"
+
 namespace window_common {
 
 namespace {
@@ -15,12 +17,23 @@ QString ErrorBoxTextToShow(const std::exception& error) {
     return ShownText(questionnaire::ErrorBoxText(questionnaire::ErrorText(error)));
 }
 
+// The error's text, and on a line of its own the name of the file it came from, if one.
+QString ErrorBoxTextWithFile(const std::exception& error) {
+    QString text = ErrorBoxTextToShow(error);
+    if (const auto* inFile = dynamic_cast<const questionnaire::FailureInFile*>(&error)) {
+        const std::string name = questionnaire::platform::FileNameToUtf8(inFile->FileName());
+        text += QLatin1Char('\n');
+        text += Bounded(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    }
+    return text;
+}
+
 }  // namespace
 
 void ShowErrorBox(MessageBoxes& messages, const QString& applicationTitle,
                   const std::exception& error) {
     try {
-        messages.ShowError(applicationTitle, ErrorBoxTextToShow(error));
+        messages.ShowError(applicationTitle, ErrorBoxTextWithFile(error));
     } catch (...) {
         // Showing the error failed as well (out of memory); nothing more can be said.
     }

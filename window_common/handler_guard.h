@@ -1,5 +1,6 @@
 // Runs a window's handler so that no exception reaches Qt's event loop: a failure ends the
-// handler where it occurred and is shown in the application's standard error box.
+// handler where it occurred and is shown in the application's standard error box, with the name
+// of the file it came from on a second line when it came from one.
 #pragma once
 
 #include <QString>

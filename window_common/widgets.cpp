@@ -1,6 +1,7 @@
 #include "widgets.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -52,6 +53,56 @@ CaptionLabel* MakeLabel(QWidget* parent, const QString& name, const QString& cap
     return label;
 }
 
+QColor FocusColour() {
+    return {0, 0, 128};
+}
+
+void PaintFocusRing(QPainter& painter, const QRect& ring) {
+    const QColor colour = FocusColour();
+    painter.fillRect(QRect(ring.left(), ring.top(), ring.width(), kFocusWidth), colour);
+    painter.fillRect(QRect(ring.left(), ring.bottom() + 1 - kFocusWidth, ring.width(), kFocusWidth),
+                     colour);
+    painter.fillRect(QRect(ring.left(), ring.top(), kFocusWidth, ring.height()), colour);
+    painter.fillRect(QRect(ring.right() + 1 - kFocusWidth, ring.top(), kFocusWidth, ring.height()),
+                     colour);
+}
+
+FocusRing::FocusRing(QWidget* control, int inset)
+    : QFocusFrame(control), control_(control), inset_(inset) {
+    hide();
+    control->installEventFilter(this);
+}
+
+bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == control_) {
+        switch (event->type()) {
+            case QEvent::FocusIn:
+                setGeometry(control_->rect());
+                raise();
+                show();
+                break;
+            case QEvent::FocusOut:
+                hide();
+                break;
+            case QEvent::Resize:
+                setGeometry(control_->rect());
+                break;
+            default:
+                break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FocusRing::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    PaintFocusRing(painter, rect().adjusted(inset_, inset_, -inset_, -inset_));
+}
+
+PushButton::PushButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
+    new FocusRing(this, kFocusInset);
+}
+
 void PushButton::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
@@ -64,22 +115,6 @@ void PushButton::keyPressEvent(QKeyEvent* event) {
     QPushButton::keyPressEvent(event);
 }
 
-void PushButton::paintEvent(QPaintEvent* event) {
-    QPushButton::paintEvent(event);
-    if (!hasFocus()) {
-        return;
-    }
-    QPainter painter(this);
-    const QColor colour = palette().color(QPalette::Highlight);
-    const QRect ring = rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset);
-    painter.fillRect(QRect(ring.left(), ring.top(), ring.width(), kFocusWidth), colour);
-    painter.fillRect(QRect(ring.left(), ring.bottom() + 1 - kFocusWidth, ring.width(), kFocusWidth),
-                     colour);
-    painter.fillRect(QRect(ring.left(), ring.top(), kFocusWidth, ring.height()), colour);
-    painter.fillRect(QRect(ring.right() + 1 - kFocusWidth, ring.top(), kFocusWidth, ring.height()),
-                     colour);
-}
-
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption,
                         const QFont& font, const QRect& place) {
     auto* button = new PushButton(caption, parent);
@@ -88,6 +123,17 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& cap
     button->setFont(font);
     button->setAutoDefault(false);
     return button;
+}
+
+RadioButton::RadioButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {
+#ifdef Q_OS_WIN
+    connect(this, &QAbstractButton::toggled, this, [this](bool chosen) {
+        if (chosen && QAccessible::isActive()) {
+            QAccessibleEvent event(this, QAccessible::SelectionAdd);
+            QAccessible::updateAccessibility(&event);
+        }
+    });
+#endif
 }
 
 void RadioButton::keyPressEvent(QKeyEvent* event) {
@@ -124,6 +170,43 @@ void RadioButton::keyPressEvent(QKeyEvent* event) {
     if (!target->isChecked()) {
         target->click();
     }
+}
+
+void RadioButton::paintEvent(QPaintEvent* event) {
+    if (!hasFocus()) {
+        QRadioButton::paintEvent(event);
+        return;
+    }
+    const QRect row = OwnRow();
+    {
+        QPainter painter(this);
+        PaintFocusRing(painter, row);
+    }
+    QRadioButton::paintEvent(event);
+    // The circle lies on the ring's left side: that side is drawn again over its edge.
+    QPainter painter(this);
+    painter.fillRect(QRect(row.left(), row.top(), kFocusWidth, row.height()), FocusColour());
+}
+
+QRect RadioButton::OwnRow() const {
+    QRect own = rect();
+    if (parentWidget() == nullptr) {
+        return own;
+    }
+    for (const RadioButton* other :
+         parentWidget()->findChildren<RadioButton*>(Qt::FindDirectChildrenOnly)) {
+        const QRect overlap = geometry().intersected(other->geometry());
+        if (other == this || other->isHidden() || overlap.isEmpty()) {
+            continue;
+        }
+        const int middle = overlap.top() + overlap.height() / 2 - y();
+        if (other->y() < y()) {
+            own.setTop(std::max(own.top(), middle));
+        } else {
+            own.setBottom(std::min(own.bottom(), middle - 1));
+        }
+    }
+    return own;
 }
 
 FlatGroupBox::FlatGroupBox(const QColor& fill, QWidget* parent) : QGroupBox(parent) {
@@ -175,6 +258,7 @@ QListWidget* NewList(QWidget* parent, const QString& name, const QRect& place) {
 
 QListWidget* MakeList(QWidget* parent, const QString& name, const QRect& place, int itemHeight) {
     auto* list = NewList(parent, name, place);
+    new FocusRing(list, 0);
     list->setUniformItemSizes(true);
     list->setItemDelegate(new FixedHeightItemDelegate(itemHeight, list));
     return list;
@@ -194,16 +278,14 @@ class CheckListItemDelegate : public FixedHeightItemDelegate {
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
+        if (option.state & QStyle::State_HasFocus) {
+            // The current item, for Space: the focus ring, beneath its box and text, never a
+            // fill that looks chosen.
+            PaintFocusRing(*painter, option.rect);
+        }
         QStyleOptionViewItem plain(option);
         plain.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver | QStyle::State_HasFocus);
         FixedHeightItemDelegate::paint(painter, plain, index);
-        if (option.state & QStyle::State_HasFocus) {
-            // The current item, for Space: a dotted outline, never a fill that looks chosen.
-            painter->save();
-            painter->setPen(QPen(option.palette.color(QPalette::Text), 1, Qt::DotLine));
-            painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
-            painter->restore();
-        }
     }
 
   protected:
@@ -309,6 +391,23 @@ class WrappingItemDelegate : public FixedHeightItemDelegate {
     QListWidget* list_;
 };
 
+// Qt's item views say nothing when an item's tick changes: a screen reader would read the new
+// state only when asked. Each item whose tick changed is announced as a state change of that
+// item, the list's child of the same row.
+void AnnounceTickChanges(QListWidget* list, const QModelIndex& first, const QModelIndex& last,
+                         const QList<int>& roles) {
+    if (!QAccessible::isActive() || (!roles.isEmpty() && !roles.contains(Qt::CheckStateRole))) {
+        return;
+    }
+    QAccessible::State changed;
+    changed.checked = true;
+    for (int row = first.row(); row <= last.row(); ++row) {
+        QAccessibleStateChangeEvent event(list, changed);
+        event.setChild(row);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 }  // namespace
 
 QListWidget* MakeCheckList(QWidget* parent, const QString& name, const QRect& place,
@@ -317,12 +416,18 @@ QListWidget* MakeCheckList(QWidget* parent, const QString& name, const QRect& pl
     list->setUniformItemSizes(true);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setItemDelegate(new CheckListItemDelegate(itemHeight, list));
+    QObject::connect(
+        list->model(), &QAbstractItemModel::dataChanged, list,
+        [list](const QModelIndex& first, const QModelIndex& last, const QList<int>& roles) {
+            AnnounceTickChanges(list, first, last, roles);
+        });
     return list;
 }
 
 QListWidget* MakeWrappingList(QWidget* parent, const QString& name, const QRect& place,
                               int lineHeight) {
     auto* list = NewList(parent, name, place);
+    new FocusRing(list, 0);
     list->setWordWrap(true);
     list->setResizeMode(QListView::Adjust);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -2,6 +2,7 @@
 // captions, lists of fixed-height items, flat boxes in an exact colour, tab and stacking order.
 #pragma once
 
+#include <QFocusFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <vector>
 
 class QListWidget;
+class QPainter;
 
 namespace window_common {
 
@@ -39,21 +41,44 @@ class CaptionLabel : public QLabel {
 CaptionLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption,
                         CaptionLabel::Sizing sizing, const QFont& font, const QRect& place);
 
+// The focus of every control shows as a solid ring a pupil sees from the back of the room, in
+// one colour: navy, at least 8:1 against each colour the windows show around it (white fields,
+// the silver boxes, the green window, button faces), where the style's own hint, or its
+// highlight colour, is faint against silver.
+QColor FocusColour();
+inline constexpr int kFocusWidth = 2;
+
+// Paints the ring: kFocusWidth wide, along the inside of `ring`.
+void PaintFocusRing(QPainter& painter, const QRect& ring);
+
+// Shows the control's focus as the ring `inset` pixels inside its edge, drawn over whatever the
+// control draws, while the control has the focus; no control moves. A focus frame, which
+// screen readers pass over as Qt's own.
+class FocusRing : public QFocusFrame {
+    Q_OBJECT
+  public:
+    FocusRing(QWidget* control, int inset);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QWidget* control_;
+    int inset_;
+};
+
 // A push button as on Windows: Space or Enter (either Enter key) clicks it while it has the
-// focus, and the focus shows as a solid outline a pupil sees from the back of the room.
+// focus; the focus ring lies inside the button's bevel.
 class PushButton : public QPushButton {
     Q_OBJECT
   public:
-    using QPushButton::QPushButton;
+    PushButton(const QString& caption, QWidget* parent);
 
-    // The outline of the focus: this far inside the button's edge, this wide, in the palette's
-    // highlight colour.
     static constexpr int kFocusInset = 3;
-    static constexpr int kFocusWidth = 2;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 };
 
 // A named push button. Enter presses only the button that has the focus: the windows have no
@@ -63,14 +88,23 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& cap
 
 // A radio button whose arrow keys choose, as on Windows: Up and Left choose the previous button
 // of its group, Down and Right the next one, round from the last to the first, also when none
-// was chosen yet.
+// was chosen yet. On Windows, being chosen is announced to a screen reader as the selection of
+// the button, the event UI Automation gives a radio button (Qt's bridge passes on a change of
+// "checked" for check boxes only).
+// Its focus ring runs round its own row, beneath its text: where the buttons of a full group
+// overlap, neither the ring nor a neighbour's text covers the other.
 class RadioButton : public QRadioButton {
     Q_OBJECT
   public:
-    using QRadioButton::QRadioButton;
+    RadioButton(const QString& text, QWidget* parent);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    // Its rectangle less the halves of its overlaps with the buttons beside it.
+    QRect OwnRow() const;
 };
 
 // A group box filled flat in exactly one colour, its caption at the top left on a frame line
@@ -99,12 +133,13 @@ class FixedHeightItemDelegate : public QStyledItemDelegate {
     int itemHeight_;
 };
 
-// A named list box of fixed-height items at `place`.
+// A named list box of fixed-height items at `place`, its focus shown by the ring.
 QListWidget* MakeList(QWidget* parent, const QString& name, const QRect& place, int itemHeight);
 
 // A list of check boxes for young pupils: a click anywhere on an item, or Space on the current
 // item, ticks or unticks it, and no item is ever drawn as selected, so only the tick says
-// what is chosen.
+// what is chosen. While the list has the focus, the focus ring marks the current item. Each
+// tick and untick is sent to a screen reader as a change of the item's "checked" state.
 QListWidget* MakeCheckList(QWidget* parent, const QString& name, const QRect& place,
                            int itemHeight);
 

@@ -47,6 +47,9 @@ std::string FileNameFromText(std::string_view text);
 // file of such a name through the "\\?\" form of its full path, never the device.
 bool IsWindowsDeviceName(std::string_view fileName);
 
+// A file name as the user reads it, in UTF-8.
+std::string FileNameToUtf8(std::string_view fileName);
+
 // A file of the working folder opened for reading, so that others may still read it, and read
 // piece by piece, so that a reader keeps only what it needs of a large file. Opening never
 // blocks and never follows a symbolic link; anything that is not a plain file (a folder, a

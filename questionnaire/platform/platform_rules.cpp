@@ -131,6 +131,10 @@ bool IsWindowsDeviceName(std::string_view fileName) {
            name[3] >= '0' && name[3] <= '9';
 }
 
+std::string FileNameToUtf8(std::string_view fileName) {
+    return sys::kFileNamesInCp932 ? Cp932ToUtf8(fileName) : std::string(fileName);
+}
+
 std::string Cp932ToUtf8(std::string_view cp932) {
     return sys::Cp932ToUtf8(cp932);
 }

@@ -138,14 +138,19 @@ std::size_t RunTally(TallyTables& tables, TallyDisplay& display) {
     std::array<ChoiceTotals, kMaxQuestions> totals{};
     std::size_t tallied = 0;
     for (std::size_t f = 0; f < count; ++f) {
-        // Something put in place of the file since the listing (a FIFO, a link, a folder) is
-        // no answer file, as it would not have been listed.
-        std::optional<questionnaire::platform::InputFile> file;
-        OpenListedAnswerFile(file, names[f]);
-        if (file->IsPlainFile()) {
-            TallyAnswerFile(
-                [&file](char* buffer, std::size_t size) { return file->Read(buffer, size); },
-                tables.AnswerTable[tallied++], totals, display);
+        // A failure names its file: among forty, the teacher must know which one to move away.
+        try {
+            // Something put in place of the file since the listing (a FIFO, a link, a folder)
+            // is no answer file, as it would not have been listed.
+            std::optional<questionnaire::platform::InputFile> file;
+            OpenListedAnswerFile(file, names[f]);
+            if (file->IsPlainFile()) {
+                TallyAnswerFile(
+                    [&file](char* buffer, std::size_t size) { return file->Read(buffer, size); },
+                    tables.AnswerTable[tallied++], totals, display);
+            }
+        } catch (...) {
+            questionnaire::RethrowNamingFile(names[f]);
         }
     }
     if (tallied != count) {

@@ -45,7 +45,8 @@ void TallyAnswerFile(std::string_view bytes, AnswerRow& row,
                      std::array<ChoiceTotals, kMaxQuestions>& totals, TallyDisplay& display);
 
 // The whole run: prepare, list, count, read every file, write the result file.
-// Throws IoError or NotAnIntegerError at the point of failure; what was shown stays shown.
+// Throws IoError or NotAnIntegerError at the point of failure, as InFile<...> naming the answer
+// file when it came from one; what was shown stays shown.
 // Returns the number of answer files.
 std::size_t RunTally(TallyTables& tables, TallyDisplay& display);
 

@@ -24,6 +24,8 @@
 #include <string_view>
 
 #include "questionnaire/answer_sheet.h"
+#include "support/accessibility_events.h"
+#include "support/focus_indicator.h"
 #include "support/held_open_elsewhere.h"
 #include "support/test_screens.h"
 #include "support/test_support.h"
@@ -482,6 +484,62 @@ TEST_F(AnswerWindowTest, ClickingAChoiceWordTicksItAndNothingLooksChosenUnticked
     EXPECT_NE(AnswerFileBytes().find("[Q2C]\r\n1\r\n0\r\n0\r\n1\r\n0\r\n"), std::string::npos);
 }
 
+// A blind pupil hears each tick and each choice as it is made: the list sends a change of
+// "checked" for the item (the child of its row), which the AT-SPI bridge passes on as
+// object:state-changed:checked and Qt's UI Automation bridge, as the project builds it, as a
+// change of the item's toggle state; a radio button sends its own change of "checked" and, on
+// Windows, its selection, which UI Automation announces for a radio button.
+TEST_F(AnswerWindowTest, AScreenReaderHearsEachTickAndEachChoice) {
+    WriteWorkedExample();
+    Open();
+    auto* list = Get<QListWidget>("CheckListBox2");
+    QRadioButton* button = RadioButton("RadioGroup1", 1);
+    test_support::RecordedAccessibilityEvents recorded;
+    const auto ticks = [&recorded, list] {
+        std::vector<std::pair<int, bool>> heard;
+        for (const auto& event : recorded.Of(QAccessible::StateChanged, list)) {
+            if (event.Changed.checked) {
+                EXPECT_EQ(event.Role, QAccessible::ListItem);
+                EXPECT_TRUE(event.State.checkable);
+                heard.emplace_back(event.Child, static_cast<bool>(event.State.checked));
+            }
+        }
+        return heard;
+    };
+
+    const auto clickOnItem = [this, list](int row) {
+        const QRect item = list->visualItemRect(list->item(row));
+        return test_support::ClickWhereShown(Opened(), list->viewport(),
+                                             QPoint(60, item.center().y()));
+    };
+    ASSERT_TRUE(clickOnItem(3));
+    ASSERT_TRUE(clickOnItem(1));
+    ASSERT_TRUE(clickOnItem(3));
+    list->setCurrentRow(0);
+    test_support::KeyClick(list, Qt::Key_Space);
+    const std::vector<std::pair<int, bool>> expected = {
+        {3, true}, {1, true}, {3, false}, {0, true}};
+    EXPECT_EQ(ticks(), expected);
+
+    ASSERT_TRUE(Choose(button));
+    const auto chosen = recorded.Of(QAccessible::StateChanged, button);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_TRUE(chosen[0].Changed.checked);
+    EXPECT_EQ(chosen[0].Role, QAccessible::RadioButton);
+    EXPECT_TRUE(chosen[0].State.checked);
+    const auto selected = recorded.Of(QAccessible::SelectionAdd, button);
+#ifdef _WIN32
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0].Child, -1);
+    EXPECT_TRUE(selected[0].State.checked);
+#else
+    EXPECT_TRUE(selected.empty()) << "AT-SPI would hear it as a change of \"selected\"";
+#endif
+    // Choosing another button of the group announces that one.
+    ASSERT_TRUE(Choose(RadioButton("RadioGroup1", 2)));
+    EXPECT_EQ(recorded.Of(QAccessible::SelectionAdd, button).size(), selected.size());
+}
+
 TEST_F(AnswerWindowTest, BoxesAreFlatSilverAndTheTaskBarSaysTheTitle) {
     WriteWorkedExample();
     TForm1& window = Open();
@@ -668,7 +726,7 @@ TEST_F(AnswerWindowTest, TheFocusedButtonShowsASolidOutline) {
     window.activateWindow();
     ASSERT_TRUE(test_support::WaitForActive(&window));
     auto* send = Get<QPushButton>(kSendButton);
-    const QColor outline = send->palette().color(QPalette::Highlight);
+    const QColor outline = window_common::FocusColour();
     // The pixels of the outline: a ring two pixels wide, three inside the button's edge.
     constexpr int kInset = 3;
     constexpr int kWidth = 2;
@@ -816,6 +874,45 @@ TEST_P(AnswerWindowOnScreen, LiesInsideTheScreenAndEveryControlCanBeScrolledToAn
                                                    "[Q9T]\n\n"
                                                    "[Q10R]\n0\n1\n"
                                                    "[END]\n"));
+}
+
+// Every control a pupil reaches with Tab shows its focus as a solid ring that stands out at
+// least 3:1 from what it changes and from the colours on either side of it, at every scaling,
+// and nothing else in the window changes.
+TEST_P(AnswerWindowOnScreen, EveryControlShowsItsFocusAsARingAPupilSees) {
+    WriteTenQuestions("出席番号と名前");
+    TForm1& window = Open(test_support::FindScreen(GetParam()));
+    window.activateWindow();
+    ASSERT_TRUE(test_support::WaitForActive(&window));
+    auto* list = Get<QListWidget>("CheckListBox2");
+    list->setCurrentRow(1);
+    const QRect item = list->visualItemRect(list->item(1)).translated(list->viewport()->pos());
+    // Between two others of a full group, whose rectangles overlap it: its ring runs round the
+    // row it keeps, inside its rectangle by half the overlap.
+    QRadioButton* radio = RadioButton("RadioGroup1", 2);
+    const int overlap = radio->geometry().bottom() + 1 - RadioButton("RadioGroup1", 3)->y();
+    const int ring = window_common::kFocusWidth;
+    struct Focusable {
+        const char* What;
+        QWidget* Control;
+        QRect Area;
+        int Depth;
+    };
+    const Focusable focusables[] = {
+        {"the name field", Get("Ename"), Get("Ename")->rect(), ring},
+        {"a radio button", radio, radio->rect(), ring + (overlap + 1) / 2},
+        {"a check-list item", list, item, ring},
+        {"a memo box", Get("Memo3"), Get("Memo3")->rect(), ring},
+        {"a one-line free text", Get("Edit9"), Get("Edit9")->rect(), ring},
+        {"the send button", Get(kSendButton), Get(kSendButton)->rect(),
+         window_common::PushButton::kFocusInset + ring},
+    };
+    for (const Focusable& focusable : focusables) {
+        ASSERT_TRUE(test_support::ScrollIntoView(window, focusable.Control, focusable.Area));
+        EXPECT_TRUE(test_support::ShowsFocusIndicator(window, *focusable.Control, focusable.Area,
+                                                      focusable.Depth))
+            << focusable.What;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

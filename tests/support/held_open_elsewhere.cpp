@@ -41,7 +41,7 @@ std::string FirstLine(HANDLE output) {
 
 }  // namespace
 
-HeldOpenElsewhere::HeldOpenElsewhere(const std::filesystem::path& file) {
+HeldOpenElsewhere::HeldOpenElsewhere(const std::filesystem::path& file, Sharing sharing) {
     Pipe input = MakePipe();
     Pipe output = MakePipe();
     // Only the program's ends are inherited.
@@ -55,6 +55,9 @@ HeldOpenElsewhere::HeldOpenElsewhere(const std::filesystem::path& file) {
     startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
     std::wstring command =
         L"\"" HOLD_OPEN_PROGRAM L"\" \"" + std::filesystem::absolute(file).wstring() + L"\"";
+    if (sharing == Sharing::Nothing) {
+        command += L" exclusive";
+    }
     std::vector<wchar_t> commandLine(command.begin(), command.end());
     commandLine.push_back(L'\0');
     PROCESS_INFORMATION started{};

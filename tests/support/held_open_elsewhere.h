@@ -1,5 +1,6 @@
-// A file held open by another program as a spreadsheet holds it (tests/support/hold_open.cpp):
-// for reading, others allowed only to read. Windows only: elsewhere files have no share modes.
+// A file held open by another program (tests/support/hold_open.cpp): as a spreadsheet holds it,
+// for reading, others allowed only to read; or shared with nobody, as a program that keeps a file
+// to itself holds it. Windows only: elsewhere files have no share modes.
 #pragma once
 
 #ifdef _WIN32
@@ -18,8 +19,11 @@ namespace test_support {
 
 class HeldOpenElsewhere {
   public:
+    enum class Sharing { ReadOnly, Nothing };
+
     // Starts the holding program and returns once it holds the file; throws when it cannot.
-    explicit HeldOpenElsewhere(const std::filesystem::path& file);
+    explicit HeldOpenElsewhere(const std::filesystem::path& file,
+                               Sharing sharing = Sharing::ReadOnly);
     // Lets go of the file and waits for the holding program to end.
     ~HeldOpenElsewhere();
     HeldOpenElsewhere(const HeldOpenElsewhere&) = delete;

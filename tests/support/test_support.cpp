@@ -5,6 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
+#ifdef __linux__
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -186,6 +190,77 @@ void MakeReadOnly(const fs::path& path) {
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
                     fs::perm_options::replace);
 }
+
+#ifdef __linux__
+namespace {
+
+// The capabilities that pass over a file's permission bits.
+constexpr std::uint64_t kPermissionOverrides =
+    (std::uint64_t{1} << CAP_DAC_OVERRIDE) | (std::uint64_t{1} << CAP_DAC_READ_SEARCH);
+
+// This thread's capability sets, as the system hands them out.
+struct ThreadCapabilities {
+    __user_cap_header_struct Header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct Data[_LINUX_CAPABILITY_U32S_3]{};
+};
+
+ThreadCapabilities GetThreadCapabilities() {
+    ThreadCapabilities capabilities;
+    if (::syscall(SYS_capget, &capabilities.Header, capabilities.Data) != 0) {
+        throw std::runtime_error("capget: " + std::string(std::strerror(errno)));
+    }
+    return capabilities;
+}
+
+std::uint64_t EffectiveCapabilities() {
+    const ThreadCapabilities capabilities = GetThreadCapabilities();
+    return capabilities.Data[0].effective | std::uint64_t{capabilities.Data[1].effective} << 32;
+}
+
+void SetEffectiveCapabilities(std::uint64_t effective) {
+    ThreadCapabilities capabilities = GetThreadCapabilities();
+    capabilities.Data[0].effective = static_cast<std::uint32_t>(effective);
+    capabilities.Data[1].effective = static_cast<std::uint32_t>(effective >> 32);
+    if (::syscall(SYS_capset, &capabilities.Header, capabilities.Data) != 0) {
+        throw std::runtime_error("capset: " + std::string(std::strerror(errno)));
+    }
+}
+
+}  // namespace
+#endif
+
+#ifdef _WIN32
+UnreadableFile::UnreadableFile(const fs::path& file)
+    : holder_(file, HeldOpenElsewhere::Sharing::Nothing) {}
+
+UnreadableFile::~UnreadableFile() = default;
+#else
+UnreadableFile::UnreadableFile(const fs::path& file)
+    : file_(file), permissions_(fs::status(file).permissions()) {
+    fs::permissions(file_, fs::perms::none, fs::perm_options::replace);
+#ifdef __linux__
+    const std::uint64_t effective = EffectiveCapabilities();
+    if ((effective & kPermissionOverrides) != 0) {
+        SetEffectiveCapabilities(effective & ~kPermissionOverrides);
+        overridesSetAside_ = effective & kPermissionOverrides;
+    }
+#endif
+}
+
+UnreadableFile::~UnreadableFile() {
+#ifdef __linux__
+    if (overridesSetAside_) {
+        try {
+            SetEffectiveCapabilities(EffectiveCapabilities() | *overridesSetAside_);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "the capabilities set aside could not be taken back: " << error.what();
+        }
+    }
+#endif
+    std::error_code ignored;
+    fs::permissions(file_, permissions_, fs::perm_options::replace, ignored);
+}
+#endif
 
 fs::path TestData(std::string_view name) {
     return fs::path(TEST_DATA_DIR) / name;

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include "questionnaire/errors.h"
 #include "questionnaire/text_file.h"
+#include "support/held_open_elsewhere.h"
 #include "support/temporary_folder.h"
 
 namespace test_support {
@@ -44,6 +46,18 @@ inline auto FailsWithSystemCode(int systemCode) {
 inline auto FailsAsNotAnInteger(const std::string& line) {
     return testing::Throws<questionnaire::NotAnIntegerError>(
         testing::Property(&questionnaire::NotAnIntegerError::Text, line));
+}
+
+// Matches a failure that names the file it came from (a platform file name), as
+// questionnaire::InFile does; a failure naming no file names "".
+inline auto NamesFile(const std::string& fileName) {
+    return testing::ResultOf(
+        "the file the failure names",
+        [](const std::exception& error) {
+            const auto* inFile = dynamic_cast<const questionnaire::FailureInFile*>(&error);
+            return inFile != nullptr ? inFile->FileName() : std::string();
+        },
+        fileName);
 }
 
 // How far the peak memory of a process rises while work runs, in bytes. The work runs in a
@@ -100,6 +114,33 @@ class SmallDiskWorkingFolder {
 
 // Makes a file read-only as the system understands it (no write permission bit at all).
 void MakeReadOnly(const std::filesystem::path& path);
+
+// A file this thread cannot open while the object lives, as a pupil's answer file may be: on
+// POSIX no permission bit at all (root's power to pass over permissions set aside for this
+// thread meanwhile), on Windows held open by another program that shares it with nobody.
+class UnreadableFile {
+  public:
+    explicit UnreadableFile(const std::filesystem::path& file);
+    ~UnreadableFile();
+    UnreadableFile(const UnreadableFile&) = delete;
+    UnreadableFile& operator=(const UnreadableFile&) = delete;
+
+    // The system error code (Windows numbering) of opening the file meanwhile.
+#ifdef _WIN32
+    static constexpr int kSystemCode = questionnaire::system_error_code::SharingViolation;
+#else
+    static constexpr int kSystemCode = questionnaire::system_error_code::AccessDenied;
+#endif
+
+  private:
+#ifdef _WIN32
+    HeldOpenElsewhere holder_;
+#else
+    std::filesystem::path file_;
+    std::filesystem::perms permissions_;
+    std::optional<std::uint64_t> overridesSetAside_;  // the capability bits to give back
+#endif
+};
 
 // The path of a fixture under tests/data.
 std::filesystem::path TestData(std::string_view name);

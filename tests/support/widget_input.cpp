@@ -61,25 +61,36 @@ void KeyClick(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QApplication::sendEvent(widget, &release);
 }
 
+::testing::AssertionResult ScrollIntoView(QWidget& window, QWidget* control, const QRect& area) {
+    auto* scrollArea = window.findChild<QScrollArea*>(QStringLiteral("QuestionArea"));
+    if (scrollArea == nullptr) {
+        return ::testing::AssertionFailure() << "the window has no question area";
+    }
+    const QPoint centre = area.center();
+    QWidget* questions = scrollArea->widget();
+    if (questions->isAncestorOf(control)) {
+        constexpr int kMargin = 8;
+        const QPoint inQuestions = control->mapTo(questions, centre);
+        scrollArea->ensureVisible(inQuestions.x(), inQuestions.y(), area.width() / 2 + kMargin,
+                                  area.height() / 2 + kMargin);
+    } else {
+        // The top band moves sideways with the question area: bring the point to the middle.
+        QScrollBar* sideways = scrollArea->horizontalScrollBar();
+        const int x = control->mapTo(&window, centre).x() + sideways->value();
+        sideways->setValue(
+            std::clamp(x - window.width() / 2, sideways->minimum(), sideways->maximum()));
+    }
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult ClickInView(QWidget& window, QWidget* control, QPoint at) {
     if (at.isNull()) {
         at = control->rect().center();
     }
-    auto* area = window.findChild<QScrollArea*>(QStringLiteral("QuestionArea"));
-    if (area == nullptr) {
-        return ::testing::AssertionFailure() << "the window has no question area";
-    }
-    QWidget* questions = area->widget();
-    if (questions->isAncestorOf(control)) {
-        constexpr int kMargin = 8;
-        const QPoint inQuestions = control->mapTo(questions, at);
-        area->ensureVisible(inQuestions.x(), inQuestions.y(), kMargin, kMargin);
-    } else {
-        // The top band moves sideways with the question area: bring the point to the middle.
-        QScrollBar* sideways = area->horizontalScrollBar();
-        const int x = control->mapTo(&window, at).x() + sideways->value();
-        sideways->setValue(
-            std::clamp(x - window.width() / 2, sideways->minimum(), sideways->maximum()));
+    const ::testing::AssertionResult scrolled =
+        ScrollIntoView(window, control, QRect(at, QSize(1, 1)));
+    if (!scrolled) {
+        return scrolled;
     }
     return ClickWhereShown(window, control, at);
 }

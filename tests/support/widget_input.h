@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QPoint>
+#include <QRect>
 #include <Qt>
 
 class QWidget;
@@ -22,9 +23,12 @@ void KeyClick(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt
 // outside the window's view, or when something else lies there.
 ::testing::AssertionResult ClickWhereShown(QWidget& window, QWidget* control, QPoint at = {});
 
-// Scrolls the window's question area (and with it, sideways, the top band) until the point
-// `at` of the control (by default its centre) is in view, then clicks it there as
-// ClickWhereShown does.
+// Scrolls the window's question area (and with it, sideways, the top band) until the area of
+// the control (in its coordinates) is in view, as far as the window is large enough.
+::testing::AssertionResult ScrollIntoView(QWidget& window, QWidget* control, const QRect& area);
+
+// Scrolls the point `at` of the control (by default its centre) into view as ScrollIntoView
+// does, then clicks it there as ClickWhereShown does.
 ::testing::AssertionResult ClickInView(QWidget& window, QWidget* control, QPoint at = {});
 
 // Wait, with a generous bound, until the window is exposed or is the active window.

@@ -239,6 +239,50 @@ TEST(TallyRun, AFileMissingForAMomentAfterTheListingIsCounted) {
     EXPECT_EQ(display.Calls, kWorkedExampleCalls);
 }
 
+// Among forty answer files the teacher must know which one stopped the run: the failure names
+// it, and is still the failure it was.
+TEST(TallyRun, AFailureInOneAnswerFileNamesThatFile) {
+    test_support::TemporaryWorkingFolder folder;
+    WriteWorkedExampleFiles();
+    tally::TallyTables tables = SeasonTables();
+    const auto run = [&tables] {
+        RecordingDisplay display;
+        tally::RunTally(tables, display);
+    };
+
+    // 18 bytes, read first, with abc on a value line.
+    test_support::WriteBytes("0000.ans", "PC\r\n\r\n[Q1R]\r\nabc\r\n");
+    EXPECT_THAT(run, testing::Throws<questionnaire::NotAnIntegerError>(testing::AllOf(
+                         testing::Property(&questionnaire::NotAnIntegerError::Text, "abc"),
+                         test_support::NamesFile("0000.ans"))));
+
+    // Mended, but this program may not open it.
+    test_support::WriteBytes("0000.ans", "PC\r\n\r\n[Q1R]\r\n1\r\n");
+    {
+        const test_support::UnreadableFile unreadable(test_support::FilePath("0000.ans"));
+        EXPECT_THAT(run, testing::Throws<questionnaire::IoError>(testing::AllOf(
+                             testing::Property(&questionnaire::IoError::SystemCode,
+                                               test_support::UnreadableFile::kSystemCode),
+                             test_support::NamesFile("0000.ans"))));
+    }
+
+    // Gone after the listing.
+    RecordingDisplay display;
+    display.OnCountShown = [] { fs::remove("PC02.ans"); };
+    EXPECT_THAT([&] { tally::RunTally(tables, display); },
+                testing::Throws<questionnaire::IoError>(
+                    testing::AllOf(testing::Property(&questionnaire::IoError::SystemCode, 2),
+                                   test_support::NamesFile("PC02.ans"))));
+
+    // The result file is no answer file: its failure names none.
+    run();
+    test_support::MakeReadOnly(test_support::FilePath(tally::ResultFileName()));
+    fs::remove("0000.ans");
+    EXPECT_THAT(run, testing::Throws<questionnaire::IoError>(
+                         testing::AllOf(testing::Property(&questionnaire::IoError::SystemCode, 5),
+                                        test_support::NamesFile(""))));
+}
+
 TEST(TallyRun, AReadOnlyResultFileIsRefusedAndKept) {
     test_support::TemporaryWorkingFolder folder;
     WriteWorkedExampleFiles();

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "questionnaire/platform/platform.h"
+#include "support/focus_indicator.h"
 #include "support/held_open_elsewhere.h"
 #include "support/test_screens.h"
 #include "support/test_support.h"
@@ -466,7 +467,7 @@ TEST_F(TallyWindow, FailingTallyShowsTheErrorAndKeepsThePreviousResultFile) {
     ASSERT_TRUE(Click(kTallyButton));
 
     ASSERT_EQ(messages.Shown.size(), 2u);
-    const QString expected[] = {U("'abc' は整数ではありません."),
+    const QString expected[] = {U("'abc' は整数ではありません.\nPC-02.ans"),
                                 U("ファイルへのアクセスが拒否されました.")};
     for (std::size_t shown = 0; shown < 2; ++shown) {
         EXPECT_EQ(messages.Shown[shown].BoxKind, ShownMessage::Kind::Error);
@@ -476,6 +477,39 @@ TEST_F(TallyWindow, FailingTallyShowsTheErrorAndKeepsThePreviousResultFile) {
     EXPECT_EQ(test_support::ReadBytes(resultFile), previousResult);
     EXPECT_EQ(Text("LblSum"), U("1人のデータを集計しました"));
     EXPECT_EQ(Text("Lbln11"), U("1人"));
+}
+
+// The box says what it always said, and on a second line which file of the class stopped the
+// tally, as the teacher sees its name in the folder; the run stops where it did.
+TEST_F(TallyWindow, AnAnswerFileThatStopsTheTallyIsNamedInTheBox) {
+    Open(&kFourQuestions);
+    test_support::WriteBytes("PC-01.ans", kFirstAnswer);
+    const QString pupilsFileName = U("出席番号00.ans");  // listed after PC-01.ans
+    const std::filesystem::path pupilsFile(std::u8string(u8"出席番号00.ans"));
+    test_support::WriteBytes(pupilsFile, SjisLines({"PC-00", "", "[Q1R]", "abc"}));
+    ASSERT_TRUE(Click(kTallyButton));
+    test_support::WriteBytes(pupilsFile, kSecondAnswer);
+    {
+        const test_support::UnreadableFile unreadable(pupilsFile);
+        ASSERT_TRUE(Click(kTallyButton));
+    }
+
+#ifdef _WIN32
+    const QString refused = U("I/O エラー (32)");  // held by a program that shares it with nobody
+#else
+    const QString refused = U("ファイルへのアクセスが拒否されました.");
+#endif
+    const QString firstLines[] = {U("'abc' は整数ではありません."), refused};
+    ASSERT_EQ(messages.Shown.size(), 2u);
+    for (std::size_t shown = 0; shown < 2; ++shown) {
+        EXPECT_EQ(messages.Shown[shown].BoxKind, ShownMessage::Kind::Error);
+        EXPECT_EQ(messages.Shown[shown].Title, "Sumvik");
+        EXPECT_EQ(messages.Shown[shown].Text.split(QLatin1Char('\n')),
+                  QStringList({firstLines[shown], pupilsFileName}));
+    }
+    EXPECT_EQ(Text("LblSum"), U("2人のデータを集計しました"));
+    EXPECT_EQ(Text("Lbln11"), U("1人")) << "PC-01.ans, read before, stays counted";
+    EXPECT_FALSE(std::filesystem::exists(ResultFilePath()));
 }
 
 #ifdef _WIN32
@@ -726,7 +760,10 @@ TEST_F(TallyWindow, HugeTextsAreShownCutAndTheFileKeepsThem) {
     test_support::WriteBytes("PC-02.ans", "PC-02\r\n\r\n[Q1R]\r\nx" + huge + "\r\n");
     ASSERT_TRUE(Click(kTallyButton));
     ASSERT_EQ(messages.Shown.size(), 1u);
-    const QString text = messages.Shown[0].Text;
+    const QStringList lines = messages.Shown[0].Text.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1], "PC-02.ans");
+    const QString& text = lines[0];
     EXPECT_LE(text.size(), 2100);
     EXPECT_TRUE(text.startsWith("'x777")) << text.left(20).toStdString();
     EXPECT_TRUE(text.endsWith(QChar(0x2026) + U("' は整数ではありません.")))
@@ -1001,6 +1038,38 @@ TEST_P(TallyWindowOnScreen, LiesInsideTheScreenAndEveryButtonCanBeScrolledToAndC
     EXPECT_TRUE(ClickInView(kSwitchViewButton));
     EXPECT_TRUE(Shown("GroupBox10"));
     expectInside("back in the list view");
+}
+
+// The buttons and the free-text lists show their focus as a solid ring that stands out at
+// least 3:1, at every scaling, in both views, and nothing else in the window changes.
+TEST_P(TallyWindowOnScreen, EveryControlShowsItsFocusAsARingTheTeacherSees) {
+    tally::TForm1& window = Open(&kTenQuestions, test_support::FindScreen(GetParam()));
+    window.activateWindow();
+    ASSERT_TRUE(test_support::WaitForActive(&window));
+    test_support::WriteBytes("PC-01.ans", kTenAnswers);
+    ASSERT_TRUE(ClickInView(kTallyButton));
+    const int ring = window_common::kFocusWidth;
+    const int buttonRing = window_common::PushButton::kFocusInset + ring;
+    const auto expectRing = [&](const QString& name, int depth) {
+        QWidget* control = Get(name);
+        ASSERT_TRUE(test_support::ScrollIntoView(window, control, control->rect()));
+        EXPECT_TRUE(test_support::ShowsFocusIndicator(window, *control, control->rect(), depth))
+            << name.toStdString();
+    };
+    expectRing(kTallyButton, buttonRing);
+    expectRing("ListBox3", ring);
+
+    // The single-question view, at the free-text question.
+    ASSERT_TRUE(ClickInView(kSwitchViewButton));
+    ASSERT_TRUE(ClickInView(kNextButton));
+    ASSERT_TRUE(ClickInView(kNextButton));
+    ASSERT_TRUE(Shown("ListBox11"));
+    expectRing(kNextButton, buttonRing);
+    // The enlarged list is higher than a small screen's view: measured where it is seen whole.
+    const QSize view = window.findChild<QScrollArea*>()->viewport()->size();
+    if (Get("ListBox11")->height() <= view.height()) {
+        expectRing("ListBox11", ring);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
