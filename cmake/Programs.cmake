@@ -10,6 +10,11 @@
 #   packaging/linux/questionnaire-<icon>.desktop.
 set(QUESTIONNAIRE_ICON_SIZES 16 24 32 48 64 128 256)
 
+# The Windows style plugin linked into the programs with a static Qt (named so up to Qt 6.7;
+# Qt 6.8 has QModernWindowsStylePlugin). scripts/exe-contributors reads it from the cache.
+set(QUESTIONNAIRE_WINDOWS_STYLE_PLUGIN QWindowsVistaStylePlugin CACHE STRING
+    "Qt's Windows style plugin, linked into the programs with a static Qt")
+
 # questionnaire_window_executable(<target>): an executable that starts as the programs do: on
 # Windows no console opens beside it and, with a static Qt, the Windows platform plugin and the
 # native style are inside. The programs and their start-up probes share it.
@@ -18,7 +23,7 @@ function(questionnaire_window_executable target)
   if(WIN32 AND QUESTIONNAIRE_STATIC_QT)
     qt_import_plugins(${target}
       INCLUDE_BY_TYPE platforms Qt6::QWindowsIntegrationPlugin
-      INCLUDE_BY_TYPE styles Qt6::QWindowsVistaStylePlugin)
+      INCLUDE_BY_TYPE styles Qt6::${QUESTIONNAIRE_WINDOWS_STYLE_PLUGIN})
   endif()
 endfunction()
 

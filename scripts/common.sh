@@ -27,12 +27,20 @@ use_wine_prefix() {
 fuzz_targets=(definition answer_file result_file platform_names)
 
 # The Qt for Windows is built from Debian's qt6-base source of the same version as the host's
-# Qt tools (scripts/build-qt-windows), with the changes in qt_patches.
+# Qt tools (scripts/build-qt-windows), with the changes in qt_patch_folder: one folder of
+# patches per Qt version, since a patch that fits one version may not fit the next.
 qt_source_version() {
   dpkg-query -W -f='${Version}' qt6-base-dev-tools
 }
-# shellcheck disable=SC2034
-qt_patches="$root/packaging/windows/qt-patches"
+qt_upstream_version() {
+  local version
+  version="$(qt_source_version)"
+  version="${version#*:}"
+  echo "${version%%[+-]*}"
+}
+qt_patch_folder() {
+  echo "$root/packaging/windows/qt-patches/$(qt_upstream_version)"
+}
 
 # project_version BUILD: the version BUILD was configured with (project() in CMakeLists.txt).
 project_version() {
