@@ -22,6 +22,7 @@
 #include "../errors.h"
 #include "errno_codes.h"
 #include "file_permissions_posix.h"
+#include "replace_retry.h"
 #include "system_calls.h"
 
 namespace questionnaire::platform {
@@ -83,7 +84,8 @@ system_calls::FileStatus StatusFrom(const struct stat& status) {
 // passing errors, for at most attempts tries 10 ms apart; whether it succeeded, errno as it left
 // it. A network mount may refuse a moment longer what a reader or the process itself just let
 // go: FUSE closes its server's handle of a file only after close() has returned, and Samba
-// refuses to rename or remove a file open there (EBUSY), or to rename over one (EEXIST).
+// refuses to rename or remove a file open there (EBUSY). (A replace is tried again by the rule
+// of replace_retry.h.)
 template <typename Call>
 bool RetriedWhile(std::initializer_list<int> passingErrors, int attempts, const Call& call) {
     for (int attempt = 1;; ++attempt) {
@@ -291,10 +293,11 @@ void WriteNewFile(const std::string& fileName, std::string_view bytes,
     }
 }
 
-void MoveOver(const std::string& from, const std::string& to) {
-    // As on Windows, a replace that a reader holds up is tried again for about two seconds.
-    if (!RetriedWhile({EBUSY, EEXIST}, 200, [&] { return ::rename(from.c_str(), to.c_str()); })) {
-        ThrowLastError();
+const ReplaceRetry& kReplaceRetry = kPosixReplaceRetry;
+
+std::optional<AttemptFailure> MoveOverOnce(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        return AttemptFailure{errno, WindowsCodeFromErrno(errno)};
     }
     // The rename reaches the disk with the folder. Some network file systems refuse to sync
     // a folder; the file is in place all the same, so a refusal is no failure.
@@ -306,6 +309,11 @@ void MoveOver(const std::string& from, const std::string& to) {
             ThrowLastError();
         }
     }
+    return std::nullopt;
+}
+
+bool HeldOpenElsewhere(const std::string& /*fileName*/) {
+    return false;
 }
 
 bool RemoveFile(const std::string& fileName) {
