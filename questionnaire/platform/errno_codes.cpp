@@ -109,4 +109,8 @@ int WindowsCodeFromErrno(int errnoValue) {
     return kUnmappedErrnoBit | errnoValue;
 }
 
+void ThrowLastError() {
+    throw IoError(WindowsCodeFromErrno(errno));
+}
+
 }  // namespace questionnaire::platform

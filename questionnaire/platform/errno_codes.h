@@ -11,4 +11,7 @@ inline constexpr int kUnmappedErrnoBit = 0x20000000;
 
 int WindowsCodeFromErrno(int errnoValue);
 
+// Throws IoError with the Windows code of errno.
+[[noreturn]] void ThrowLastError();
+
 }  // namespace questionnaire::platform

@@ -1,16 +1,21 @@
 // The platform layer's rules, the same on every system: every entry point of platform.h, over the
 // system calls of system_calls.h, which hold what differs.
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <optional>
 #include <random>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "../cp932.h"
 #include "../errors.h"
 #include "platform.h"
+#include "replace_retry.h"
 #include "system_calls.h"
 #include "temporary_files.h"
 
@@ -249,6 +254,47 @@ std::vector<FolderEntry> ListWorkingFolder() {
     return entries;
 }
 
+const ReplaceRetry kPosixReplaceRetry{{EBUSY, EEXIST}, 200, std::chrono::milliseconds(10), false};
+
+const ReplaceRetry kWindowsReplaceRetry{
+    {system_error_code::AccessDenied, system_error_code::SharingViolation,
+     system_error_code::LockViolation},
+    41,
+    std::chrono::milliseconds(50),
+    true};
+
+void ReplaceRetried(const ReplaceRetry& retry, const ReplaceCalls& calls) {
+    for (int attempt = 1;; ++attempt) {
+        const std::optional<AttemptFailure> failure = calls.MoveOnce();
+        if (!failure) {
+            return;
+        }
+        const bool passes = std::ranges::find(retry.PassingFailures, failure->SystemError) !=
+                                retry.PassingFailures.end() &&
+                            attempt < retry.Attempts &&
+                            !(retry.ReadOnlyTargetRefuses && calls.TargetIsReadOnly());
+        if (!passes) {
+            throw IoError(failure->Code == system_error_code::AccessDenied &&
+                                  calls.TargetHeldOpenElsewhere()
+                              ? system_error_code::SharingViolation
+                              : failure->Code);
+        }
+        calls.Pause(retry.Pause);
+    }
+}
+
+namespace {
+
+void MoveOver(const std::string& from, const std::string& to) {
+    ReplaceRetried(
+        sys::kReplaceRetry,
+        {[&] { return sys::MoveOverOnce(from, to); }, [&] { return sys::IsReadOnlyFile(to); },
+         [&] { return sys::HeldOpenElsewhere(to); },
+         [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }});
+}
+
+}  // namespace
+
 void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes) {
     // Root may write anything; a read-only file still means "leave it as it is".
     if (IsReadOnlyFile(fileName)) {
@@ -262,7 +308,7 @@ void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes) 
     try {
         sys::WriteNewFile(temporaryName, bytes, fileName);
         RemoveAbandonedLeftovers(otherComputers, temporaryName);
-        sys::MoveOver(temporaryName, fileName);
+        MoveOver(temporaryName, fileName);
     } catch (...) {
         if (!sys::RemoveFile(temporaryName)) {
             Unremoved().Add(temporaryName);

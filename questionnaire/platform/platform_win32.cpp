@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../errors.h"
+#include "replace_retry.h"
 #include "system_calls.h"
 #include "wide_text_win32.h"
 
@@ -352,39 +353,24 @@ void WriteNewFile(const std::string& fileName, std::string_view bytes,
     }
 }
 
-namespace {
+const ReplaceRetry& kReplaceRetry = kWindowsReplaceRetry;
 
-// Whether another program holds the file open without letting it be deleted or replaced, as a
-// spreadsheet holds the file it shows. Windows refuses a replace of such a file as access denied.
+std::optional<AttemptFailure> MoveOverOnce(const std::string& from, const std::string& to) {
+    if (::MoveFileExW(WideName(from).c_str(), WideName(to).c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return std::nullopt;
+    }
+    const int failure = static_cast<int>(::GetLastError());
+    return AttemptFailure{failure, failure};
+}
+
 bool HeldOpenElsewhere(const std::string& fileName) {
+    // Windows refuses a replace of such a file as access denied; an open asking to delete it
+    // tells why.
     const FileHandle probe(::CreateFileW(WideName(fileName).c_str(), DELETE,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return !probe.IsOpen() && ::GetLastError() == ERROR_SHARING_VIOLATION;
-}
-
-}  // namespace
-
-void MoveOver(const std::string& from, const std::string& to) {
-    // A reader that has the target open with delete sharing does not block the replace;
-    // other sharing conflicts are short-lived, so the replace is retried for about two seconds.
-    for (int attempt = 0;; ++attempt) {
-        if (::MoveFileExW(WideName(from).c_str(), WideName(to).c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            return;
-        }
-        const DWORD failure = ::GetLastError();
-        const bool transient = failure == ERROR_ACCESS_DENIED ||
-                               failure == ERROR_SHARING_VIOLATION ||
-                               failure == ERROR_LOCK_VIOLATION;
-        if (!transient || attempt >= 40 || IsReadOnlyFile(to)) {
-            // A file held open elsewhere is reported as such, not as a question of permissions.
-            throw IoError(static_cast<int>(failure == ERROR_ACCESS_DENIED && HeldOpenElsewhere(to)
-                                               ? ERROR_SHARING_VIOLATION
-                                               : failure));
-        }
-        ::Sleep(50);
-    }
 }
 
 bool RemoveFile(const std::string& fileName) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform.h"
+#include "replace_retry.h"
 
 namespace questionnaire::platform::system_calls {
 
@@ -58,8 +59,18 @@ std::optional<std::int64_t> ModifiedAtSeconds(const std::string& fileName);
 void WriteNewFile(const std::string& fileName, std::string_view bytes,
                   const std::string& modelName);
 
-// Renames from over to in one step, durably where the system can.
-void MoveOver(const std::string& from, const std::string& to);
+// How this system's replace is tried again: kPosixReplaceRetry or kWindowsReplaceRetry.
+extern const ReplaceRetry& kReplaceRetry;
+
+// One attempt to rename from over to in one step, durably where the system can: its failure,
+// nothing when it is done. Throws IoError when the rename is done but cannot be made durable.
+std::optional<AttemptFailure> MoveOverOnce(const std::string& from, const std::string& to);
+
+// True when another program holds the file open so that it can be neither deleted nor replaced:
+// a Windows program chooses what it shares of a file it opens. Never on POSIX, whose programs
+// cannot open a file so (a network mount that refuses to replace a file open on its server says
+// EBUSY, a sharing violation itself).
+bool HeldOpenElsewhere(const std::string& fileName);
 
 // Removes a file (a link itself, never its target). Returns whether it is gone (true also when
 // the name was free).

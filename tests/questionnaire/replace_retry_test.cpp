@@ -1,0 +1,119 @@
+// The rule of a replace that something holds up, run over attempts that fail as each system's
+// rename does: which failures are tried again, how often and how long apart, when a read-only
+// target ends the retry, and that a file another program holds open is reported as held open.
+// Both systems' rules run on either system.
+#include "questionnaire/platform/replace_retry.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "questionnaire/errors.h"
+
+namespace {
+
+namespace platform = questionnaire::platform;
+namespace code = questionnaire::system_error_code;
+using platform::AttemptFailure;
+using std::chrono::milliseconds;
+
+constexpr int kFileNotFound = code::FileNotFound;
+constexpr int kAccessDenied = code::AccessDenied;
+constexpr int kSharingViolation = code::SharingViolation;
+constexpr int kLockViolation = code::LockViolation;
+constexpr int kDiskFull = code::DiskFull;
+constexpr int kFileExists = 80;  // ERROR_FILE_EXISTS, what EEXIST is reported as
+
+struct ReplaceCase {
+    const char* Name;
+    const platform::ReplaceRetry& Retry;
+    AttemptFailure Failure;  // what every failing attempt fails with
+    int FailingAttempts;     // before one that works; more than any retry makes: it never works
+    bool TargetReadOnly;
+    bool TargetHeldOpen;
+    int ExpectedAttempts;
+    std::optional<int> ExpectedCode;  // what the replace throws; nothing: it is done
+};
+
+constexpr int kNeverWorks = 1000;
+
+const AttemptFailure kEbusy{EBUSY, kSharingViolation};
+const AttemptFailure kEexist{EEXIST, kFileExists};
+const AttemptFailure kEtxtbsy{ETXTBSY, kSharingViolation};
+const AttemptFailure kEacces{EACCES, kAccessDenied};
+const AttemptFailure kWindowsAccessDenied{kAccessDenied, kAccessDenied};
+const AttemptFailure kWindowsSharingViolation{kSharingViolation, kSharingViolation};
+const AttemptFailure kWindowsLockViolation{kLockViolation, kLockViolation};
+const AttemptFailure kWindowsFileNotFound{kFileNotFound, kFileNotFound};
+const AttemptFailure kWindowsDiskFull{kDiskFull, kDiskFull};
+
+TEST(ReplaceRetry, HeldUpReplacesAreTriedAgainAndAFileHeldOpenIsReportedAsHeldOpen) {
+    const platform::ReplaceRetry& posix = platform::kPosixReplaceRetry;
+    const platform::ReplaceRetry& windows = platform::kWindowsReplaceRetry;
+    const ReplaceCase cases[] = {
+        // POSIX: a network mount's EBUSY or EEXIST passes, 200 attempts 10 ms apart.
+        {"POSIX, EBUSY for a moment", posix, kEbusy, 3, false, false, 4, std::nullopt},
+        {"POSIX, EBUSY that lasts", posix, kEbusy, kNeverWorks, false, false, 200,
+         kSharingViolation},
+        {"POSIX, EEXIST that lasts", posix, kEexist, kNeverWorks, false, false, 200, kFileExists},
+        {"POSIX, EBUSY of a read-only target", posix, kEbusy, 5, true, false, 6, std::nullopt},
+        // The system's own failure decides, not the code it is reported with.
+        {"POSIX, ETXTBSY", posix, kEtxtbsy, kNeverWorks, false, false, 1, kSharingViolation},
+        {"POSIX, EACCES", posix, kEacces, kNeverWorks, false, false, 1, kAccessDenied},
+        {"POSIX, EACCES of a file held open", posix, kEacces, kNeverWorks, false, true, 1,
+         kSharingViolation},
+        // Windows: access denied, sharing and lock violations pass, 41 attempts 50 ms apart.
+        {"Windows, access denied for a moment", windows, kWindowsAccessDenied, 2, false, false, 3,
+         std::nullopt},
+        {"Windows, access denied that lasts", windows, kWindowsAccessDenied, kNeverWorks, false,
+         false, 41, kAccessDenied},
+        {"Windows, a file held open", windows, kWindowsAccessDenied, kNeverWorks, false, true, 41,
+         kSharingViolation},
+        {"Windows, a sharing violation that lasts", windows, kWindowsSharingViolation, kNeverWorks,
+         false, false, 41, kSharingViolation},
+        {"Windows, a lock violation that lasts", windows, kWindowsLockViolation, kNeverWorks, false,
+         false, 41, kLockViolation},
+        // A read-only target refuses for good.
+        {"Windows, a read-only target", windows, kWindowsAccessDenied, kNeverWorks, true, false, 1,
+         kAccessDenied},
+        {"Windows, a read-only target held open", windows, kWindowsAccessDenied, kNeverWorks, true,
+         true, 1, kSharingViolation},
+        {"Windows, a sharing violation of a read-only target", windows, kWindowsSharingViolation,
+         kNeverWorks, true, false, 1, kSharingViolation},
+        // Anything else fails at once, as it is, held open or not.
+        {"Windows, file not found", windows, kWindowsFileNotFound, kNeverWorks, false, true, 1,
+         kFileNotFound},
+        {"Windows, disk full", windows, kWindowsDiskFull, kNeverWorks, false, false, 1, kDiskFull},
+    };
+    for (const ReplaceCase& test : cases) {
+        int attempts = 0;
+        std::vector<milliseconds> pauses;
+        const platform::ReplaceCalls calls{
+            [&]() -> std::optional<AttemptFailure> {
+                return ++attempts <= test.FailingAttempts ? std::optional(test.Failure)
+                                                          : std::nullopt;
+            },
+            [&] { return test.TargetReadOnly; },
+            [&] { return test.TargetHeldOpen; },
+            [&](milliseconds pause) { pauses.push_back(pause); },
+        };
+        std::optional<int> thrown;
+        try {
+            platform::ReplaceRetried(test.Retry, calls);
+        } catch (const questionnaire::IoError& error) {
+            thrown = error.SystemCode();
+        }
+        EXPECT_EQ(thrown, test.ExpectedCode) << test.Name;
+        EXPECT_EQ(attempts, test.ExpectedAttempts) << test.Name;
+        // A pause after every failed attempt but the last: 10 ms on POSIX, 50 ms on Windows.
+        const milliseconds pause(&test.Retry == &posix ? 10 : 50);
+        const auto expectedPauses = static_cast<std::size_t>(test.ExpectedAttempts - 1);
+        EXPECT_EQ(pauses, std::vector<milliseconds>(expectedPauses, pause)) << test.Name;
+    }
+}
+
+}  // namespace
