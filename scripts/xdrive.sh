@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # Sourced (bash) by the scripts that use the real programs as a person would, with the mouse and
 # the keyboard (xdotool) on a virtual display of their own (Xvfb): scripts/wine-programs-check,
-# scripts/deb-check and scripts/screenshots. The caller defines fail MESSAGE. The click points
+# scripts/deb-check, scripts/shares-check, scripts/msi-check, scripts/wine-startup and
+# scripts/screenshots. The caller defines fail MESSAGE. The click points
 # are the fixed places of the windows' controls (the window tests check them), counted from the
 # top-left corner of the window's client area.
 
@@ -17,11 +18,15 @@ wait_until() {
 }
 
 # Starts Xvfb on a display of its own (it tells the number once it accepts clients) and sets
-# DISPLAY and xvfb_pid. $1 is a folder for its pipe and log; further arguments go to Xvfb. The
-# screen is screen_width x screen_height (default 1280 x 1024).
+# DISPLAY and xvfb_pid. $1 is a folder for its pipe and log, and for the pictures of the screen
+# (screen_settled); further arguments go to Xvfb. The screen is screen_width x screen_height
+# (default 1280 x 1024). stop_display ends it.
+xvfb_pid=
+display_folder=
 start_display() {
   local folder="$1"
   shift
+  display_folder="$folder"
   mkfifo "$folder/display"
   Xvfb -displayfd 3 -screen 0 "${screen_width:-1280}x${screen_height:-1024}x24" -nolisten tcp \
     "$@" 3>"$folder/display" \
@@ -30,6 +35,26 @@ start_display() {
   local number
   read -r -t 60 number <"$folder/display" || fail "Xvfb did not start: $(cat "$folder/xvfb.log")"
   export DISPLAY=":$number"
+}
+
+# Ends the display of start_display, if one was started: for the caller's clean-up.
+stop_display() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+}
+
+# True once two pictures of the screen in a row are the same: painting has finished. The last
+# picture is $display_folder/screen.ppm.
+screen_settled() {
+  import -window root "$display_folder/screen.ppm"
+  if cmp -s "$display_folder/screen.ppm" "$display_folder/previous.ppm"; then return 0; fi
+  mv "$display_folder/screen.ppm" "$display_folder/previous.ppm"
+  return 1
+}
+
+# Waits until the screen has settled (screen_settled), from now on.
+wait_for_settled_screen() {
+  rm -f "$display_folder/previous.ppm"
+  wait_until "the screen to settle" screen_settled
 }
 
 # The first visible window whose title matches the pattern; nothing if there is none. A window
