@@ -262,8 +262,9 @@ TEST_F(AnswerWindowTest, TenQuestionsFillAFifthRowReachedByScrolling) {
     EXPECT_EQ(scrollArea->viewport()->width(), 988);
     EXPECT_TRUE(scrollArea->verticalScrollBar()->isVisible());
     EXPECT_FALSE(scrollArea->horizontalScrollBar()->isVisible());
-    // Scrolled to the end, the fifth row is seen whole.
-    scrollArea->verticalScrollBar()->setValue(scrollArea->verticalScrollBar()->maximum());
+    // Scrolled to the end with the wheel, the fifth row is seen whole.
+    ASSERT_TRUE(TurnWheelOverQuestions(10));
+    ASSERT_EQ(scrollArea->verticalScrollBar()->value(), scrollArea->verticalScrollBar()->maximum());
     for (const char* box : {"GroupBox9", "GroupBox10"}) {
         const QWidget* control = Get(box);
         const QRect seen(control->mapTo(scrollArea->viewport(), QPoint(0, 0)), control->size());
@@ -273,9 +274,7 @@ TEST_F(AnswerWindowTest, TenQuestionsFillAFifthRowReachedByScrolling) {
 
 TEST_F(AnswerWindowTest, TabRunsThroughTheBoxesWithTheButtonAfterTheFifth) {
     WriteTenQuestions();
-    TForm1& window = Open();
-    window.activateWindow();
-    ASSERT_TRUE(test_support::WaitForActive(&window));
+    Open();
 
     // Tab enters a radio group once, at one button; the arrow keys move within it.
     QStringList stops;
@@ -285,7 +284,7 @@ TEST_F(AnswerWindowTest, TabRunsThroughTheBoxesWithTheButtonAfterTheFifth) {
         const auto* button = qobject_cast<const QRadioButton*>(focus);
         stops << (button != nullptr ? button->parentWidget()->objectName() + ":" + button->text()
                                     : focus->objectName());
-        test_support::KeyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(PressKey(Qt::Key_Tab));
     }
 
     EXPECT_EQ(stops, QStringList({"RadioGroup1:あ", "CheckListBox2", "Memo3", "Memo4",
@@ -302,16 +301,13 @@ TEST_F(AnswerWindowTest, SendWritesTheAnswersOfEveryKind) {
     Open();
 
     // A character code page 932 cannot hold is written as "?", once the pupil agrees.
-    Get<QLineEdit>("Ename")->setText("1年2組5番\u00e9");
+    ASSERT_TRUE(TypeInto("Ename", "1年2組5番\u00e9"));
     messages.NextConfirmation = true;
     ASSERT_TRUE(Choose(RadioButton("RadioGroup1", 1)));
-    auto* list = Get<QListWidget>("CheckListBox2");
-    list->item(0)->setCheckState(Qt::Checked);
-    list->item(3)->setCheckState(Qt::Checked);
+    ASSERT_TRUE(ClickListRow("CheckListBox2", 0));
+    ASSERT_TRUE(ClickListRow("CheckListBox2", 3));
     auto* memo = Get<QPlainTextEdit>("Memo3");
-    memo->insertPlainText("楽しみです。");
-    test_support::KeyClick(memo, Qt::Key_Return);
-    memo->insertPlainText("晴れるといいな。");
+    ASSERT_TRUE(TypeInto("Memo3", "楽しみです。\n晴れるといいな。"));
     ASSERT_EQ(memo->blockCount(), 2);
     ASSERT_TRUE(Click(kSendButton));
 
@@ -327,9 +323,9 @@ TEST_F(AnswerWindowTest, SendWritesTheAnswersOfEveryKind) {
 
     // A second press replaces the file with the answers as they are then.
     ASSERT_TRUE(Choose(RadioButton("RadioGroup1", 2)));
-    list->item(0)->setCheckState(Qt::Unchecked);
-    memo->setPlainText("a\nb\nc");
-    Get<QLineEdit>("Ename")->clear();
+    ASSERT_TRUE(ClickListRow("CheckListBox2", 0));
+    ASSERT_TRUE(ReplaceText("Memo3", "a\nb\nc"));
+    ASSERT_TRUE(ReplaceText("Ename", ""));
     ASSERT_TRUE(Click(kSendButton));
 
     EXPECT_EQ(AnswerFileBytes(), ThisComputersFile("\n"
@@ -344,9 +340,9 @@ TEST_F(AnswerWindowTest, SendWritesOnlyDefinedQuestionsAndAnEmptyLineForAHiddenN
     WriteTenQuestions();
     Open();
     ASSERT_TRUE(Choose(RadioButton("RadioGroup5", 1)));
-    Get<QListWidget>("CheckListBox6")->item(0)->setCheckState(Qt::Checked);
+    ASSERT_TRUE(ClickListRow("CheckListBox6", 0));
     // A pasted line break would split the answer line: the parts are joined.
-    Get<QLineEdit>("Edit9")->setText("九の\n答え");
+    ASSERT_TRUE(test_support::PasteInto(Opened(), Get("Edit9"), "九の\n答え"));
     ASSERT_TRUE(Click(kSendButton));
 
     EXPECT_EQ(AnswerFileBytes(), ThisComputersFile("\n"
@@ -382,7 +378,7 @@ TEST_F(AnswerWindowTest, AnAnswerFileHeldOpenElsewhereIsReportedAsHeldOpenAndKep
     Open();
     ASSERT_TRUE(Click(kSendButton));
     const std::string previous = AnswerFileBytes();
-    Get<QLineEdit>("Ename")->setText("山田");
+    ASSERT_TRUE(TypeInto("Ename", "山田"));
     {
         const test_support::HeldOpenElsewhere reader(
             test_support::FilePath(questionnaire::AnswerFileName(questionnaire::ComputerName())));
@@ -405,7 +401,7 @@ TEST_F(AnswerWindowTest, FullDiskIsReportedAndThePreviousAnswersKept) {
     const std::string previous = AnswerFileBytes();
     disk.FillUp();
 
-    Get<QLineEdit>("Ename")->setText("山田");
+    ASSERT_TRUE(TypeInto("Ename", "山田"));
     ASSERT_TRUE(Click(kSendButton));
 
     ExpectMessages({Sent, {ShownMessage::Kind::Error, "I/O エラー (112)"}});
@@ -425,7 +421,7 @@ TEST_F(AnswerWindowTest, MissingDefinitionLeavesTheDesignedWindowThatStillSends)
     }
     EXPECT_EQ(window.QuestionKinds(), QuestionKindTable{});
 
-    Get<QLineEdit>("Ename")->setText("山田");
+    ASSERT_TRUE(TypeInto("Ename", "山田"));
     ASSERT_TRUE(Click(kSendButton));
     EXPECT_EQ(AnswerFileBytes(), ThisComputersFile("山田\n[END]\n"));
     ExpectMessages({{ShownMessage::Kind::Error, "ファイルが見つかりません."}, Sent});
@@ -434,8 +430,8 @@ TEST_F(AnswerWindowTest, MissingDefinitionLeavesTheDesignedWindowThatStillSends)
 TEST_F(AnswerWindowTest, CharactersWithoutACp932FormAreSentAsQuestionMarksOnlyWhenAgreed) {
     WriteWorkedExample();
     Open();
-    Get<QLineEdit>("Ename")->setText("はなこ\u2661");
-    Get<QPlainTextEdit>("Memo3")->setPlainText("楽しい\U0001F600\u2661\U00020BB7");
+    ASSERT_TRUE(TypeInto("Ename", "はなこ\u2661"));
+    ASSERT_TRUE(TypeInto("Memo3", "楽しい\U0001F600\u2661\U00020BB7"));
 
     messages.NextConfirmation = false;
     ASSERT_TRUE(Click(kSendButton));
@@ -475,10 +471,10 @@ TEST_F(AnswerWindowTest, ClickingAChoiceWordTicksItAndNothingLooksChosenUnticked
                                     QPoint(unticked.right() - 10, unticked.center().y())),
               list->palette().color(QPalette::Base));
 
-    // Space ticks the current item.
-    list->setFocus();
-    list->setCurrentRow(0);
-    test_support::KeyClick(list, Qt::Key_Space);
+    // Space ticks the current item: the clicked one, moved from with the arrow keys.
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    ASSERT_TRUE(PressKey(Qt::Key_Up));
+    ASSERT_TRUE(PressKey(Qt::Key_Space));
     EXPECT_EQ(ListTexts("CheckListBox2"), QStringList({"国語*", "算数", "理科", "社会*", "体育"}));
     ASSERT_TRUE(Click(kSendButton));
     EXPECT_NE(AnswerFileBytes().find("[Q2C]\r\n1\r\n0\r\n0\r\n1\r\n0\r\n"), std::string::npos);
@@ -515,8 +511,8 @@ TEST_F(AnswerWindowTest, AScreenReaderHearsEachTickAndEachChoice) {
     ASSERT_TRUE(clickOnItem(3));
     ASSERT_TRUE(clickOnItem(1));
     ASSERT_TRUE(clickOnItem(3));
-    list->setCurrentRow(0);
-    test_support::KeyClick(list, Qt::Key_Space);
+    ASSERT_TRUE(PressKey(Qt::Key_Home));
+    ASSERT_TRUE(PressKey(Qt::Key_Space));
     const std::vector<std::pair<int, bool>> expected = {
         {3, true}, {1, true}, {3, false}, {0, true}};
     EXPECT_EQ(ticks(), expected);
@@ -561,7 +557,7 @@ TEST_F(AnswerWindowTest, TheTopBandStaysAndTheWindowFitsAnXgaScreen) {
     EXPECT_LE(window.x() + window.width() + 16, 1024);
 
     auto* scrollArea = window.findChild<QScrollArea*>();
-    scrollArea->verticalScrollBar()->setValue(scrollArea->verticalScrollBar()->maximum());
+    ASSERT_TRUE(TurnWheelOverQuestions(10));
     ASSERT_GT(scrollArea->verticalScrollBar()->value(), 0);
     EXPECT_EQ(PlaceInWindow(kSendButton), QRect(800, 40, 177, 41));
     EXPECT_TRUE(Shown(kSendButton));
@@ -571,7 +567,7 @@ TEST_F(AnswerWindowTest, TheTopBandStaysAndTheWindowFitsAnXgaScreen) {
     QApplication::processEvents();
     ASSERT_TRUE(scrollArea->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(window.rect().contains(PlaceInWindow(kSendButton)));
-    scrollArea->horizontalScrollBar()->setValue(scrollArea->horizontalScrollBar()->maximum());
+    ASSERT_TRUE(TurnWheelOverQuestions(10, Qt::Horizontal));
     EXPECT_TRUE(window.rect().contains(PlaceInWindow(kSendButton)));
 }
 
@@ -666,8 +662,7 @@ TEST_F(AnswerWindowTest, AScreenReaderNamesEveryAnswerControlByItsQuestion) {
 TEST_F(AnswerWindowTest, EnterOnTheFocusedSendButtonSendsAsSpaceDoes) {
     WriteWorkedExample();
     Open();
-    auto* send = Get<QPushButton>(kSendButton);
-    send->setFocus();
+    ASSERT_TRUE(TabTo(kSendButton));
 
     const struct {
         Qt::Key key;
@@ -679,7 +674,7 @@ TEST_F(AnswerWindowTest, EnterOnTheFocusedSendButtonSendsAsSpaceDoes) {
         {Qt::Key_A, Qt::NoModifier, 3},
     };
     for (const auto& press : presses) {
-        test_support::KeyClick(send, press.key, press.modifiers);
+        ASSERT_TRUE(PressKey(press.key, press.modifiers));
         EXPECT_EQ(messages.Shown.size(), static_cast<std::size_t>(press.sent)) << press.key;
     }
     ExpectMessages({Sent, Sent, Sent});
@@ -687,14 +682,15 @@ TEST_F(AnswerWindowTest, EnterOnTheFocusedSendButtonSendsAsSpaceDoes) {
               questionnaire::ComputerName());
 
     // Enter in the name field sends nothing: only the focused button takes it.
-    test_support::KeyClick(Get<QLineEdit>("Ename"), Qt::Key_Return);
+    ASSERT_TRUE(Click("Ename"));
+    ASSERT_TRUE(PressKey(Qt::Key_Return));
     EXPECT_EQ(messages.Shown.size(), 3u);
 }
 
 TEST_F(AnswerWindowTest, ArrowKeysChooseTheRadioButtonTheyMoveTo) {
     WriteTenQuestions();
     const TForm1& window = Open();
-    RadioButton("RadioGroup1", 0)->setFocus();
+    ASSERT_TRUE(test_support::TabTo(Opened(), RadioButton("RadioGroup1", 0)));
     ASSERT_EQ(RadioTexts("RadioGroup1"), QStringList({"あ", "い", "う", "え", "お"}));
 
     // From nothing chosen on: each key chooses where it moves, round at either end.
@@ -706,7 +702,7 @@ TEST_F(AnswerWindowTest, ArrowKeysChooseTheRadioButtonTheyMoveTo) {
         {Qt::Key_Up, "お"},   {Qt::Key_Down, "あ"},  {Qt::Key_Down, "い"},
     };
     for (const auto& press : presses) {
-        test_support::KeyClick(window.focusWidget(), press.key);
+        ASSERT_TRUE(PressKey(press.key));
         QStringList expected({"あ", "い", "う", "え", "お"});
         const qsizetype chosen = expected.indexOf(QString::fromUtf8(press.chosen));
         expected[chosen] += "*";
@@ -722,9 +718,7 @@ TEST_F(AnswerWindowTest, ArrowKeysChooseTheRadioButtonTheyMoveTo) {
 
 TEST_F(AnswerWindowTest, TheFocusedButtonShowsASolidOutline) {
     WriteWorkedExample();
-    TForm1& window = Open();
-    window.activateWindow();
-    ASSERT_TRUE(test_support::WaitForActive(&window));
+    Open();
     auto* send = Get<QPushButton>(kSendButton);
     const QColor outline = window_common::FocusColour();
     // The pixels of the outline: a ring two pixels wide, three inside the button's edge.
@@ -748,12 +742,11 @@ TEST_F(AnswerWindowTest, TheFocusedButtonShowsASolidOutline) {
         return std::make_pair(coloured, all);
     };
 
-    send->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(send->hasFocus());
+    ASSERT_TRUE(TabTo(kSendButton));
     const auto focused = ringPixels();
     EXPECT_EQ(focused.first, focused.second) << "the whole outline is drawn, solid";
 
-    Get<QLineEdit>("Ename")->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(TabTo("Ename"));
     EXPECT_EQ(ringPixels().first, 0) << "no outline without the focus";
 }
 
@@ -766,7 +759,7 @@ TEST_F(AnswerWindowTest, BoxTitlesReachTheSystemExactly) {
 
     // The sent box and the question before sending "?" for a character, each answered with
     // its default button.
-    Get<QLineEdit>("Ename")->setText("\u2661");
+    ASSERT_TRUE(TypeInto("Ename", "\u2661"));
     const QStringList titles =
         test_support::TitlesOfBoxesDuring([&] { EXPECT_TRUE(Click(kSendButton)); },
                                           [](QMessageBox& box) {
@@ -882,10 +875,8 @@ TEST_P(AnswerWindowOnScreen, LiesInsideTheScreenAndEveryControlCanBeScrolledToAn
 TEST_P(AnswerWindowOnScreen, EveryControlShowsItsFocusAsARingAPupilSees) {
     WriteTenQuestions("出席番号と名前");
     TForm1& window = Open(test_support::FindScreen(GetParam()));
-    window.activateWindow();
-    ASSERT_TRUE(test_support::WaitForActive(&window));
     auto* list = Get<QListWidget>("CheckListBox2");
-    list->setCurrentRow(1);
+    ASSERT_TRUE(ClickListRow("CheckListBox2", 1));
     const QRect item = list->visualItemRect(list->item(1)).translated(list->viewport()->pos());
     // Between two others of a full group, whose rectangles overlap it: its ring runs round the
     // row it keeps, inside its rectangle by half the overlap.

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QString>
 #include <cstdarg>
 #include <string>
@@ -98,7 +97,7 @@ TEST_F(SendWaitCursor, ShownFromTheComputerNameToTheLastFileCallAndNeverOverABox
     for (const bool askFirst : {false, true}) {
         if (askFirst) {
             // A character without a CP932 form: the question comes before anything is sent.
-            Get<QLineEdit>(QStringLiteral("Ename"))->setText(QStringLiteral("はなこ\u2661"));
+            ASSERT_TRUE(TypeInto(QStringLiteral("Ename"), QStringLiteral("はなこ\u2661")));
             messages.NextConfirmation = true;
         }
         const std::vector<SystemCall> calls = Send();

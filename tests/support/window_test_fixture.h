@@ -1,14 +1,17 @@
 // The fixture of both programs' window tests: a fresh working folder, message boxes that record
 // what they would have shown, the program's window opened over them as the program opens it,
-// its controls found by name, and clicks and keys given to it as a user gives them.
+// its controls found by name, and clicks, keys, typing and the wheel given to it as a user
+// gives them.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QListWidget>
 #include <QPoint>
 #include <QRect>
 #include <QScreen>
+#include <QScrollArea>
 #include <QString>
 #include <QWidget>
 #include <Qt>
@@ -69,10 +72,35 @@ class WindowTest : public ::testing::Test {
     [[nodiscard]] ::testing::AssertionResult ClickInView(const QString& name, QPoint at = {}) {
         return test_support::ClickInView(Opened(), Get(name), at);
     }
-    // A key pressed and released on the control.
-    void PressKey(const QString& name, Qt::Key key,
-                  Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        KeyClick(Get(name), key, modifiers);
+    // A key pressed on the keyboard: it goes to whatever has the window's focus, as PressKey
+    // in widget_input.h says.
+    [[nodiscard]] ::testing::AssertionResult PressKey(
+        Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return test_support::PressKey(Opened(), key, modifiers);
+    }
+    // Tab pressed until the control has the focus.
+    [[nodiscard]] ::testing::AssertionResult TabTo(const QString& name) {
+        return test_support::TabTo(Opened(), Get(name));
+    }
+    // The control clicked and the text typed into it, added to what it holds or typed over
+    // all of it (an empty text deleting it), as TypeInto and ReplaceText do.
+    [[nodiscard]] ::testing::AssertionResult TypeInto(const QString& name, const QString& text) {
+        return test_support::TypeInto(Opened(), Get(name), text);
+    }
+    [[nodiscard]] ::testing::AssertionResult ReplaceText(const QString& name,
+                                                         const QString& text) {
+        return test_support::ReplaceText(Opened(), Get(name), text);
+    }
+    // A row of the list clicked: ticked or unticked on a check list, and the current row.
+    [[nodiscard]] ::testing::AssertionResult ClickListRow(const QString& name, int row) {
+        return test_support::ClickListRow(Opened(), Get<QListWidget>(name), row);
+    }
+    // The mouse wheel turned over the window's question area, towards its end for positive
+    // notches.
+    [[nodiscard]] ::testing::AssertionResult TurnWheelOverQuestions(
+        int notches, Qt::Orientation orientation = Qt::Vertical) {
+        return test_support::TurnWheel(Opened(), Get<QScrollArea>("QuestionArea")->viewport(),
+                                       notches, orientation);
     }
 
     TemporaryWorkingFolder folder;
@@ -88,6 +116,9 @@ class WindowTest : public ::testing::Test {
         }
         window_->show();
         EXPECT_TRUE(WaitForExposed(window_.get()));
+        // The window a pupil opens is the one the keyboard's keys go to.
+        window_->activateWindow();
+        EXPECT_TRUE(WaitForActive(window_.get()));
         return *window_;
     }
 

@@ -118,6 +118,20 @@ class TallyWindow : public test_support::WindowTest<tally::TForm1> {
         return items;
     }
 
+    // A key pressed once Tab has brought the focus to the named control. For the window's own
+    // name, the key pressed with no control focused, when the window itself takes it: no key or
+    // click leads there, so the focus is taken away here.
+    [[nodiscard]] ::testing::AssertionResult PressKeyOn(const QString& name, Qt::Key key) {
+        if (name == Opened().objectName()) {
+            if (QWidget* focused = QApplication::focusWidget()) {
+                focused->clearFocus();
+            }
+        } else if (const ::testing::AssertionResult tabbed = TabTo(name); !tabbed) {
+            return tabbed;
+        }
+        return PressKey(key);
+    }
+
     // Lets the scroll area finish laying out after a view change, as the event loop would.
     bool VerticalScrollBarShown() const {
         QApplication::processEvents();
@@ -378,8 +392,8 @@ TEST_F(TallyWindow, SwitchingViewsAndSteppingThroughTheQuestions) {
 TEST_F(TallyWindow, ArrowAndPageKeysStepOnlyInTheSingleQuestionView) {
     Open(&kFourQuestions);
 
-    PressKey(kTallyButton, Qt::Key_Right);
-    PressKey("Form1", Qt::Key_PageDown);
+    ASSERT_TRUE(PressKeyOn(kTallyButton, Qt::Key_Right));
+    ASSERT_TRUE(PressKeyOn("Form1", Qt::Key_PageDown));
     ASSERT_TRUE(Click(kSwitchViewButton));
     EXPECT_EQ(SingleViewCaption(), U("第1問目")) << "keys do not step in the list view";
 
@@ -388,17 +402,19 @@ TEST_F(TallyWindow, ArrowAndPageKeysStepOnlyInTheSingleQuestionView) {
         Qt::Key key;
         const char* caption;
     } presses[] = {
-        {"ListBox11", Qt::Key_Right, "第2問目"},
+        // The free-text list is shown, and reached with Tab, at the free-text question only.
+        {kPreviousButton, Qt::Key_Right, "第2問目"},
         {kSwitchViewButton, Qt::Key_PageDown, "第3問目"},
         {"ListBox11", Qt::Key_PageDown, "第4問目"},
         {"Form1", Qt::Key_Right, "第4問目"},
-        {"ListBox11", Qt::Key_Left, "第3問目"},
-        {kTallyButton, Qt::Key_PageUp, "第2問目"},
+        {kDeleteButton, Qt::Key_Left, "第3問目"},
+        {"ListBox11", Qt::Key_Left, "第2問目"},
+        {kTallyButton, Qt::Key_PageUp, "第1問目"},
         {"Form1", Qt::Key_Left, "第1問目"},
         {kNextButton, Qt::Key_PageUp, "第1問目"},
     };
     for (const auto& press : presses) {
-        PressKey(press.focus, press.key);
+        ASSERT_TRUE(PressKeyOn(press.focus, press.key));
         EXPECT_EQ(SingleViewCaption(), U(press.caption))
             << press.focus.toStdString() << " " << press.key;
     }
@@ -726,7 +742,7 @@ TEST_F(TallyWindow, TheTopBandStaysWhileTheQuestionsScroll) {
     const std::string definition = ChoiceQuestions(10);
     tally::TForm1& window = Open(&definition);
     auto* scrollArea = window.findChild<QScrollArea*>();
-    scrollArea->verticalScrollBar()->setValue(scrollArea->verticalScrollBar()->maximum());
+    ASSERT_TRUE(TurnWheelOverQuestions(10));
     EXPECT_GT(scrollArea->verticalScrollBar()->value(), 0);
     EXPECT_EQ(PlaceInWindow(kTallyButton), QRect(695, 51, 185, 41));
     EXPECT_EQ(PlaceInWindow("LblSum").topLeft(), QPoint(16, 56));
@@ -736,7 +752,7 @@ TEST_F(TallyWindow, TheTopBandStaysWhileTheQuestionsScroll) {
     window.resize(600, 400);
     QApplication::processEvents();
     ASSERT_TRUE(scrollArea->horizontalScrollBar()->isVisible());
-    scrollArea->horizontalScrollBar()->setValue(scrollArea->horizontalScrollBar()->maximum());
+    ASSERT_TRUE(TurnWheelOverQuestions(10, Qt::Horizontal));
     const QRect deleteButton = PlaceInWindow(kDeleteButton);
     const QRect box10 = PlaceInWindow("GroupBox10");
     EXPECT_TRUE(window.rect().contains(deleteButton));
@@ -933,15 +949,15 @@ TEST_F(TallyWindow, AClickPressesNoButtonAPersonCannotPress) {
 TEST_F(TallyWindow, EnterOnAFocusedButtonClicksIt) {
     Open(&kFourQuestions);
     auto* switchView = Get<QPushButton>(kSwitchViewButton);
-    switchView->setFocus();
-    PressKey(kSwitchViewButton, Qt::Key_Return);
+    ASSERT_TRUE(TabTo(kSwitchViewButton));
+    ASSERT_TRUE(PressKey(Qt::Key_Return));
     EXPECT_EQ(switchView->text(), U("一覧表示"));
-    PressKey(kSwitchViewButton, Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_TRUE(PressKey(Qt::Key_Enter, Qt::KeypadModifier));
     EXPECT_EQ(switchView->text(), U("１問ごと拡大表示"));
 
-    Get(kTallyButton)->setFocus();
+    ASSERT_TRUE(TabTo(kTallyButton));
     test_support::WriteBytes("PC-01.ans", kFirstAnswer);
-    PressKey(kTallyButton, Qt::Key_Return);
+    ASSERT_TRUE(PressKey(Qt::Key_Return));
     EXPECT_EQ(Text("LblSum"), U("1人のデータを集計しました"));
 }
 
@@ -1044,8 +1060,6 @@ TEST_P(TallyWindowOnScreen, LiesInsideTheScreenAndEveryButtonCanBeScrolledToAndC
 // least 3:1, at every scaling, in both views, and nothing else in the window changes.
 TEST_P(TallyWindowOnScreen, EveryControlShowsItsFocusAsARingTheTeacherSees) {
     tally::TForm1& window = Open(&kTenQuestions, test_support::FindScreen(GetParam()));
-    window.activateWindow();
-    ASSERT_TRUE(test_support::WaitForActive(&window));
     test_support::WriteBytes("PC-01.ans", kTenAnswers);
     ASSERT_TRUE(ClickInView(kTallyButton));
     const int ring = window_common::kFocusWidth;
