@@ -436,9 +436,15 @@ QListWidget* MakeWrappingList(QWidget* parent, const QString& name, const QRect&
     return list;
 }
 
-void ChainTabOrder(const std::vector<QWidget*>& order) {
-    for (std::size_t i = 1; i < order.size(); ++i) {
-        QWidget::setTabOrder(order[i - 1], order[i]);
+void ChainTabOrder(std::initializer_list<TabStops> order) {
+    QWidget* previous = nullptr;
+    for (const TabStops& stops : order) {
+        for (QWidget* control : stops.Controls()) {
+            if (previous != nullptr) {
+                QWidget::setTabOrder(previous, control);
+            }
+            previous = control;
+        }
     }
 }
 
