@@ -23,7 +23,7 @@ using Sizing = CaptionLabel::Sizing;
 const QColor kMoneyGreen(192, 220, 192);
 const QColor kSilver(192, 192, 192);
 
-constexpr int kLayoutWidth = kClientWidth;
+constexpr int kLayoutWidth = kWindowPlace.ClientWidth;
 // Everything above the first question box stays in view.
 constexpr int kBandHeight = 112;
 constexpr int kQuestionFontHeight = 15;
@@ -32,8 +32,6 @@ constexpr int kCheckListItemHeight = 15;
 constexpr int kEnameLeft = 64;
 constexpr int kEnameMaxLeft = 800 - 217 - 8;  // stays clear of the send button
 constexpr int kPromptGap = 8;
-constexpr int kEnameTabOrder = 0;
-constexpr int kButton1TabOrder = 6;
 
 // The inside of a question box. Questions 9 and 10 carry the question in the box caption,
 // so their controls sit higher and take a one-line edit for free text.
@@ -66,27 +64,23 @@ constexpr BoxInside kSmallBox{false,
 
 struct QuestionBoxPlace {
     QRect Box;
-    int TabOrder;
-    const BoxInside* Inside;
+    const BoxInside* Inside = nullptr;
 };
 
 // Boxes 9 and 10 form a fifth row below the four rows of boxes 1 to 8, so they can be seen.
-constexpr std::array<QuestionBoxPlace, questionnaire::kMaxQuestions> kQuestionBoxPlaces{{
-    {QRect(8, 112, 481, 129), 1, &kLargeBox},
-    {QRect(8, 256, 481, 129), 2, &kLargeBox},
-    {QRect(8, 400, 481, 129), 3, &kLargeBox},
-    {QRect(8, 544, 481, 129), 4, &kLargeBox},
-    {QRect(504, 112, 481, 129), 5, &kLargeBox},
-    {QRect(504, 256, 481, 129), 7, &kLargeBox},
-    {QRect(504, 400, 481, 129), 8, &kLargeBox},
-    {QRect(504, 544, 481, 129), 9, &kLargeBox},
-    {QRect(8, 688, 481, 113), 10, &kSmallBox},
-    {QRect(504, 688, 481, 113), 11, &kSmallBox},
-}};
-
-const QuestionBoxPlace& PlaceOf(int question) {
-    return kQuestionBoxPlaces[static_cast<std::size_t>(question - 1)];
-}
+constexpr questionnaire::QuestionTable<QuestionBoxPlace, questionnaire::kMaxQuestions>
+    kQuestionBoxPlaces{
+        {QRect(8, 112, 481, 129), &kLargeBox},    // question 1
+        {QRect(8, 256, 481, 129), &kLargeBox},    // question 2
+        {QRect(8, 400, 481, 129), &kLargeBox},    // question 3
+        {QRect(8, 544, 481, 129), &kLargeBox},    // question 4
+        {QRect(504, 112, 481, 129), &kLargeBox},  // question 5
+        {QRect(504, 256, 481, 129), &kLargeBox},  // question 6
+        {QRect(504, 400, 481, 129), &kLargeBox},  // question 7
+        {QRect(504, 544, 481, 129), &kLargeBox},  // question 8
+        {QRect(8, 688, 481, 113), &kSmallBox},    // question 9
+        {QRect(504, 688, 481, 113), &kSmallBox},  // question 10
+    };
 
 QLineEdit* MakeLineEdit(QWidget* parent, const QString& name, const QString& text) {
     auto* edit = new QLineEdit(text, parent);
@@ -116,7 +110,7 @@ void BuildHeader(AnswerLayout& ui) {
 }
 
 void BuildQuestionBox(AnswerLayout& ui, int question) {
-    const QuestionBoxPlace& place = PlaceOf(question);
+    const QuestionBoxPlace& place = kQuestionBoxPlaces[question];
     const BoxInside& inside = *place.Inside;
     const QString number = QString::number(question);
     QuestionBoxControls& box = ui.Question(question);
@@ -198,8 +192,8 @@ AnswerLayout BuildAnswerLayout(QWidget* window) {
                                  ui.Question(5).GroupBox, ui.Button1, ui.Question(6).GroupBox,
                                  ui.Question(7).GroupBox, ui.Question(8).GroupBox});
 
-    window->resize(kClientWidth, kClientHeight);
-    ui.Body->OpenAt(QPoint(kWindowLeft, kWindowTop));
+    window->resize(kWindowPlace.ClientSize());
+    ui.Body->OpenAt(kWindowPlace);
     return ui;
 }
 
@@ -227,28 +221,33 @@ void AddRadioButton(FlatGroupBox* radioGroup, const QString& caption) {
     }
 }
 
+std::vector<QWidget*> QuestionBoxControls::AnswerControls() const {
+    std::vector<QWidget*> controls;
+    for (QRadioButton* button :
+         RadioGroup->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
+        controls.push_back(button);
+    }
+    controls.push_back(CheckListBox);
+    controls.push_back(FreeText());
+    return controls;
+}
+
 void ApplyTabOrder(const AnswerLayout& ui) {
-    std::vector<std::pair<int, std::vector<QWidget*>>> stops;
-    stops.push_back({kEnameTabOrder, {ui.Ename}});
-    stops.push_back({kButton1TabOrder, {ui.Button1}});
-    for (int question = 1; question <= questionnaire::kMaxQuestions; ++question) {
-        const QuestionBoxControls& box = ui.Question(question);
-        std::vector<QWidget*> inside;
-        for (QRadioButton* button :
-             box.RadioGroup->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
-            inside.push_back(button);
-        }
-        inside.push_back(box.CheckListBox);
-        inside.push_back(box.FreeText());
-        stops.push_back({PlaceOf(question).TabOrder, std::move(inside)});
-    }
-    std::stable_sort(stops.begin(), stops.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<QWidget*> order;
-    for (const auto& stop : stops) {
-        order.insert(order.end(), stop.second.begin(), stop.second.end());
-    }
-    window_common::ChainTabOrder(order);
+    const auto answers = [&ui](int question) { return ui.Question(question).AnswerControls(); };
+    window_common::ChainTabOrder({
+        ui.Ename,
+        answers(1),
+        answers(2),
+        answers(3),
+        answers(4),
+        answers(5),
+        ui.Button1,
+        answers(6),
+        answers(7),
+        answers(8),
+        answers(9),
+        answers(10),
+    });
 }
 
 }  // namespace answer

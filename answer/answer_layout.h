@@ -3,11 +3,11 @@
 #pragma once
 
 #include <QString>
-#include <array>
+#include <vector>
 
-#include "questionnaire/definition.h"
 #include "window_common/scrolling_body.h"
 #include "window_common/widgets.h"
+#include "window_common/window_layout.h"
 
 class QLineEdit;
 class QListWidget;
@@ -32,27 +32,21 @@ struct QuestionBoxControls {
     QLineEdit* Edit = nullptr;
 
     QWidget* FreeText() const;
+    // The controls a pupil answers with, in their tab order: the radio buttons, the check list
+    // and the free-text field, of which only the kind of the question is shown.
+    std::vector<QWidget*> AnswerControls() const;
 };
 
-struct AnswerLayout {
+struct AnswerLayout : window_common::QuestionBoxes<QuestionBoxControls> {
     window_common::ScrollingBody* Body = nullptr;
     CaptionLabel* Label1 = nullptr;
     CaptionLabel* Label2 = nullptr;
     CaptionLabel* Label3 = nullptr;
     QLineEdit* Ename = nullptr;
     QPushButton* Button1 = nullptr;
-    questionnaire::QuestionTable<QuestionBoxControls, questionnaire::kMaxQuestions> Questions;
-
-    QuestionBoxControls& Question(int question) { return Questions[question]; }
-    const QuestionBoxControls& Question(int question) const { return Questions[question]; }
 };
 
-// The window's place and client size; it opens there, moved and shrunk into the screen's
-// available area where it would not fit (see window_common/screen_place.h).
-inline constexpr int kWindowLeft = 6;
-inline constexpr int kWindowTop = 11;
-inline constexpr int kClientWidth = 988;
-inline constexpr int kClientHeight = 679;
+inline constexpr window_common::WindowPlace kWindowPlace{6, 11, 988, 679};
 
 // Builds every control of the window on `window`, as the form lays it out before start-up.
 AnswerLayout BuildAnswerLayout(QWidget* window);

@@ -49,8 +49,7 @@ TForm1::TForm1(window_common::MessageBoxes& messages, QWidget* parent)
     window_common::RunGuarded(messages_, ApplicationTitle(), [this] { FormCreate(); });
     // A screen reader names the name field by the prompt beside it.
     ui_.Ename->setAccessibleName(ui_.Label3->text());
-    ui_.Body->FitContent(answer::kClientWidth, answer::kClientHeight,
-                         window_common::WidestClientWidth(answer::kWindowLeft));
+    ui_.Body->FitContent(answer::kWindowPlace);
     answer::ApplyTabOrder(ui_);
 
     connect(ui_.Button1, &QPushButton::clicked, this, &TForm1::Button1Click);

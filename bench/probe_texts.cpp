@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     TextsWindow window(ShownLines(questionnaire::ReadQuestionnaireDefinition()));
     // No larger than the answer window on this screen, which shrinks it to the available area.
-    window.resize(QSize(answer::kClientWidth, answer::kClientHeight)
-                      .boundedTo(QGuiApplication::primaryScreen()->availableSize()));
+    window.resize(answer::kWindowPlace.ClientSize().boundedTo(
+        QGuiApplication::primaryScreen()->availableSize()));
     return bench::ShowAndQuitWhenShown(window);
 }

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -131,7 +130,7 @@ void RunStep(benchmark::State& state, const bench::AnswerFolder* folder, Step st
                 }
                 break;
             case Step::Scan: {
-                std::array<tally::ChoiceTotals, tally::kMaxQuestions> totals{};
+                tally::TallyTotals totals;
                 for (std::size_t f = 0; f < count; ++f) {
                     tally::TallyAnswerFile(fileBytes[f], tables.AnswerTable[f], totals, display);
                 }

@@ -15,11 +15,9 @@
 
 namespace {
 
-using Totals = std::array<tally::ChoiceTotals, tally::kMaxQuestions>;
-
 struct Outcome {
     tally::AnswerRow Row;
-    Totals Sums{};
+    tally::TallyTotals Sums;
     std::vector<std::string> Calls;
     std::optional<std::string> NotAnInteger;  // the line that stopped the file
 
@@ -74,7 +72,7 @@ Outcome Model(std::string_view bytes) {
         if (p > n) {
             break;
         }
-        auto& totals = outcome.Sums[static_cast<std::size_t>(q - 1)];
+        auto& totals = outcome.Sums[q];
         if (Contains(line(p), "R]") || Contains(line(p), "C]")) {
             ++p;
             for (int k = 1;
@@ -86,7 +84,7 @@ Outcome Model(std::string_view bytes) {
                     return outcome;
                 }
                 outcome.Row[static_cast<std::size_t>(5 * q + k)] = line(p);
-                totals[static_cast<std::size_t>(k - 1)] += *value;
+                totals[k] += *value;
             }
             outcome.Calls.push_back(RefreshCall(q, totals));
         } else if (Contains(line(p), "T]")) {

@@ -10,9 +10,6 @@
 
 namespace questionnaire {
 
-inline constexpr int kMaxQuestions = 10;
-inline constexpr int kMaxChoices = 5;
-
 // The kind of a question, from its marker "[R]", "[C]" or "[T]"; None where a table
 // holds no question.
 enum class QuestionKind : char {

@@ -17,11 +17,12 @@ constexpr int kScreenWidth = 1024;
 constexpr int kFrameWidth = 16;
 constexpr int kBottomMargin = 8;
 
-}  // namespace
-
+// The widest client area a window at `left` may have so that it and its frame fit the screen.
 int WidestClientWidth(int left) {
     return kScreenWidth - left - kFrameWidth;
 }
+
+}  // namespace
 
 ScrollingBody::ScrollingBody(QWidget* window, int layoutWidth, int bandHeight)
     : QObject(window), window_(window), layoutWidth_(layoutWidth), bandHeight_(bandHeight) {
@@ -60,10 +61,10 @@ void ScrollingBody::Place(QWidget* control, const QRect& windowPlace) const {
                              : windowPlace);
 }
 
-void ScrollingBody::FitContent(int clientWidth, int clientHeight, int widestClient) {
-    clientWidth_ = clientWidth;
-    clientHeight_ = clientHeight;
-    widestClient_ = widestClient;
+void ScrollingBody::FitContent(const WindowPlace& place) {
+    clientWidth_ = place.ClientWidth;
+    clientHeight_ = place.ClientHeight;
+    widestClient_ = WidestClientWidth(place.Left);
     Fit();
 }
 
@@ -90,8 +91,8 @@ void ScrollingBody::Fit() {
     ResizeWithinScreen(window_, QSize(width, clientHeight_));
 }
 
-void ScrollingBody::OpenAt(QPoint designedCorner) {
-    designedCorner_ = designedCorner;
+void ScrollingBody::OpenAt(const WindowPlace& place) {
+    designedCorner_ = place.Corner();
     window_->installEventFilter(this);
 }
 

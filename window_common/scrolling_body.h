@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include "window_layout.h"
+
 class QScrollArea;
 
 namespace window_common {
@@ -27,15 +29,16 @@ class ScrollingBody : public QObject {
     void Place(QWidget* control, const QRect& windowPlace) const;
 
     // Makes the question area as tall as its lowest shown control needs (at least the rest of
-    // a window of `clientHeight`), and the window `clientWidth` wide, or wider by the vertical
-    // scroll bar when there is one, but never wider than `widestClient`; a window on screen
-    // stays inside its screen's available area (see screen_place.h).
-    void FitContent(int clientWidth, int clientHeight, int widestClient);
+    // the window's client height), and the window its client width wide, or wider by the
+    // vertical scroll bar when there is one, but never wider than a 1024 pixels wide screen
+    // (the XGA projectors of many classrooms) allows; a window on screen stays inside its
+    // screen's available area (see screen_place.h).
+    void FitContent(const WindowPlace& place);
 
     // Where the window's frame opens, from its screen's top left corner. When it is first shown
     // it is placed there, moved and shrunk into the screen's available area where it would not
     // fit; shrunk, it is widened by the vertical scroll bar as far as the area allows.
-    void OpenAt(QPoint designedCorner);
+    void OpenAt(const WindowPlace& place);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,9 +61,5 @@ class ScrollingBody : public QObject {
     int clientHeight_ = 0;
     int widestClient_ = 0;
 };
-
-// The widest client area a window at `left` may have so that it and its frame fit a
-// 1024 pixels wide screen (the XGA projectors of many classrooms).
-int WidestClientWidth(int left);
 
 }  // namespace window_common

@@ -320,61 +320,38 @@ class CheckListItemDelegate : public FixedHeightItemDelegate {
     }
 };
 
-// Lays out the item's text wrapped within `width`, breaking anywhere when a line has no
-// place to break (Japanese answers rarely have spaces).
-int WrappedLineCount(const QString& text, const QFont& font, int width) {
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    int lines = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max(width, 1));
-        ++lines;
-    }
-    layout.endLayout();
-    return std::max(lines, 1);
-}
-
 class WrappingItemDelegate : public FixedHeightItemDelegate {
   public:
     WrappingItemDelegate(int lineHeight, QListWidget* list)
         : FixedHeightItemDelegate(lineHeight, list), list_(list) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const int width = TextWidth();
-        const int lines = WrappedLineCount(index.data().toString(), option.font, width);
-        return {width, lines * ItemHeight() + kItemSeparation};
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        QTextLayout layout(item.text, item.font);
+        LayOutLines(layout);
+        return {TextWidth(), TextHeight(layout) + kItemSeparation};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         QStyleOptionViewItem item(option);
         initStyleOption(&item, index);
-        const QString text = item.text;
+        QTextLayout layout(item.text, item.font);
+        LayOutLines(layout);
         item.text.clear();
         QStyle* style = list_->style();
         style->drawControl(QStyle::CE_ItemViewItem, &item, painter, list_);
 
-        QTextOption wrap;
-        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         painter->save();
         painter->setFont(item.font);
         painter->setPen(item.palette.color(
             item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         const int leading = std::max((ItemHeight() - QFontMetrics(item.font).height()) / 2, 0);
-        QTextLayout layout(text, item.font);
-        layout.setTextOption(wrap);
-        layout.beginLayout();
-        int top = option.rect.top();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(std::max(TextWidth(), 1));
-            line.setPosition(QPointF(0, 0));
-            line.draw(painter, QPointF(option.rect.left() + kTextMargin, top + leading - line.y()));
-            top += ItemHeight();
+        const QPointF textCorner(option.rect.left() + kTextMargin, option.rect.top() + leading);
+        for (int line = 0; line < layout.lineCount(); ++line) {
+            layout.lineAt(line).draw(painter, textCorner);
         }
-        layout.endLayout();
         // The line between this answer and the next, in the middle of the gap below the text.
         const int separator = option.rect.bottom() + 1 - (kItemSeparation + 1) / 2;
         painter->fillRect(QRect(option.rect.left() + kTextMargin, separator,
@@ -387,6 +364,28 @@ class WrappingItemDelegate : public FixedHeightItemDelegate {
     static constexpr int kTextMargin = 2;
 
     int TextWidth() const { return list_->viewport()->width() - 2 * kTextMargin; }
+
+    // Lays the text out in lines of the list's width, each ItemHeight() below the one before,
+    // breaking anywhere where a line has no place to break (Japanese answers rarely have
+    // spaces). The item's size and its painting both come from this one layout.
+    void LayOutLines(QTextLayout& layout) const {
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(wrap);
+        layout.beginLayout();
+        int top = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(TextWidth(), 1));
+            line.setPosition(QPointF(0, top));
+            top += ItemHeight();
+        }
+        layout.endLayout();
+    }
+
+    // An item without text keeps one line.
+    int TextHeight(const QTextLayout& layout) const {
+        return std::max(layout.lineCount(), 1) * ItemHeight();
+    }
 
     QListWidget* list_;
 };
@@ -436,9 +435,15 @@ QListWidget* MakeWrappingList(QWidget* parent, const QString& name, const QRect&
     return list;
 }
 
-void ChainTabOrder(const std::vector<QWidget*>& order) {
-    for (std::size_t i = 1; i < order.size(); ++i) {
-        QWidget::setTabOrder(order[i - 1], order[i]);
+void ChainTabOrder(std::initializer_list<TabStops> order) {
+    QWidget* previous = nullptr;
+    for (const TabStops& stops : order) {
+        for (QWidget* control : stops.Controls()) {
+            if (previous != nullptr) {
+                QWidget::setTabOrder(previous, control);
+            }
+            previous = control;
+        }
     }
 }
 

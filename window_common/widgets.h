@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 class QListWidget;
@@ -151,8 +152,22 @@ QListWidget* MakeWrappingList(QWidget* parent, const QString& name, const QRect&
                               int lineHeight);
 inline constexpr int kItemSeparation = 9;
 
-// Tab runs through the widgets in the given order.
-void ChainTabOrder(const std::vector<QWidget*>& order);
+// One stop or more of a window's tab order: a control, or controls that follow one another
+// (a question box's answer controls).
+class TabStops {
+  public:
+    // Not explicit, so that an order reads as the plain list of its controls.
+    TabStops(QWidget* control) : controls_{control} {}
+    TabStops(std::vector<QWidget*> controls) : controls_(std::move(controls)) {}
+
+    const std::vector<QWidget*>& Controls() const { return controls_; }
+
+  private:
+    std::vector<QWidget*> controls_;
+};
+
+// Tab runs through the controls in the given order.
+void ChainTabOrder(std::initializer_list<TabStops> order);
 
 // Stacks siblings in the given order, lowest first.
 void StackInOrder(std::initializer_list<QWidget*> lowestFirst);

@@ -10,7 +10,7 @@ int PreviousQuestion(int current) {
 
 int NextQuestion(int current, const QuestionKindTable& kinds) {
     const int next = std::min(current + 1, kMaxQuestions);
-    if (next < 1 || next > QuestionKindTable::kLastQuestion) {
+    if (next < 1 || next > QuestionKindTable::kLast) {
         return next;
     }
     return kinds[next] == QuestionKind::None ? next - 1 : next;

@@ -65,8 +65,8 @@ void OpenListedAnswerFile(std::optional<questionnaire::platform::InputFile>& fil
 
 }  // namespace
 
-void TallyAnswerFile(const questionnaire::ByteSource& source, AnswerRow& row,
-                     std::array<ChoiceTotals, kMaxQuestions>& totals, TallyDisplay& display) {
+void TallyAnswerFile(const questionnaire::ByteSource& source, AnswerRow& row, TallyTotals& totals,
+                     TallyDisplay& display) {
     for (std::string& slot : row) {
         slot.clear();
     }
@@ -89,12 +89,12 @@ void TallyAnswerFile(const questionnaire::ByteSource& source, AnswerRow& row,
     for (int q = 1; q <= kMaxQuestions && atLine; ++q) {
         const HeaderKinds kinds = KindsOfHeader(reader.Line());
         if (kinds.Choice) {
-            ChoiceTotals& questionTotals = totals[static_cast<std::size_t>(q - 1)];
+            ChoiceTotals& questionTotals = totals[q];
             nextLine();
             for (int k = 1; k <= kMaxChoices && atLine && !atSectionHeader() &&
                             !StartsWith(reader.Line(), "[END]");
                  ++k, nextLine()) {
-                questionTotals[static_cast<std::size_t>(k - 1)] += ParseInteger(reader.Line());
+                questionTotals[k] += ParseInteger(reader.Line());
                 row[static_cast<std::size_t>(AnswerSlot(q, k))] = reader.Line();
             }
             display.RefreshQuestion(q, questionTotals);
@@ -117,8 +117,8 @@ void TallyAnswerFile(const questionnaire::ByteSource& source, AnswerRow& row,
     }
 }
 
-void TallyAnswerFile(std::string_view bytes, AnswerRow& row,
-                     std::array<ChoiceTotals, kMaxQuestions>& totals, TallyDisplay& display) {
+void TallyAnswerFile(std::string_view bytes, AnswerRow& row, TallyTotals& totals,
+                     TallyDisplay& display) {
     TallyAnswerFile(questionnaire::SourceOfBytes(bytes), row, totals, display);
 }
 
@@ -135,7 +135,7 @@ std::size_t RunTally(TallyTables& tables, TallyDisplay& display) {
     tables.AnswerTable.assign(count, AnswerRow{});
     display.ShowAnswerFileCount(count);
 
-    std::array<ChoiceTotals, kMaxQuestions> totals{};
+    TallyTotals totals;
     std::size_t tallied = 0;
     for (std::size_t f = 0; f < count; ++f) {
         // A failure names its file: among forty, the teacher must know which one to move away.

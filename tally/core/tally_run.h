@@ -1,7 +1,6 @@
 // The tally run over every answer file of the working folder.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,8 +12,11 @@
 
 namespace tally {
 
-// Running totals of one question's five choices. 64-bit, so no sum of 32-bit values overflows.
-using ChoiceTotals = std::array<std::int64_t, kMaxChoices>;
+// Running totals of one question's five choices, by choice number. 64-bit, so no sum of 32-bit
+// values overflows.
+using ChoiceTotals = questionnaire::ChoiceTable<std::int64_t>;
+// The running totals of every question, by question number.
+using TallyTotals = questionnaire::QuestionTable<ChoiceTotals, kMaxQuestions>;
 
 // What the run shows while it goes: the window implements it, tests record it.
 class TallyDisplay {
@@ -37,12 +39,12 @@ class TallyDisplay {
 inline constexpr std::size_t kMaxAnswerFileLines = 201;
 
 // Reads one answer file into its row of the answer table, adding its choice values to totals
-// (indexed [q - 1][k - 1]) and reporting to the display as it goes. Holds no more of the file
+// and reporting to the display as it goes. Holds no more of the file
 // than the lines its row keeps, and reads no further than the last section that counts.
-void TallyAnswerFile(const questionnaire::ByteSource& source, AnswerRow& row,
-                     std::array<ChoiceTotals, kMaxQuestions>& totals, TallyDisplay& display);
-void TallyAnswerFile(std::string_view bytes, AnswerRow& row,
-                     std::array<ChoiceTotals, kMaxQuestions>& totals, TallyDisplay& display);
+void TallyAnswerFile(const questionnaire::ByteSource& source, AnswerRow& row, TallyTotals& totals,
+                     TallyDisplay& display);
+void TallyAnswerFile(std::string_view bytes, AnswerRow& row, TallyTotals& totals,
+                     TallyDisplay& display);
 
 // The whole run: prepare, list, count, read every file, write the result file.
 // Throws IoError or NotAnIntegerError at the point of failure, as InFile<...> naming the answer

@@ -28,7 +28,7 @@ struct TallyTables {
     questionnaire::QuestionKindTable QuestionKinds;
     questionnaire::QuestionTable<std::string> QuestionTexts;
     // [q][k], q 1..10 and k 1..5; empty where a question has fewer choices.
-    questionnaire::QuestionTable<std::array<std::string, kMaxChoices + 1>> ChoiceTexts;
+    questionnaire::QuestionTable<questionnaire::ChoiceTable<std::string>> ChoiceTexts;
     // One row per answer file of the last tally run, in listing order.
     std::vector<AnswerRow> AnswerTable;
     // The question the single-question view shows, 1 to 10.

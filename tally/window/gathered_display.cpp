@@ -61,10 +61,10 @@ void GatheredDisplay::AppendFreeTextAnswer(int question, const std::string& answ
 void GatheredDisplay::ShowTotals(int question, const ChoiceTotals& totals) {
     // Only rows whose total changed are touched.
     const QuestionBoxControls& box = ui_.Question(question);
-    for (std::size_t row = 0; row < kRows; ++row) {
-        const std::int64_t total = totals[row];
-        CaptionLabel* count = box.Lbln[row];
-        CountBar* bar = box.Lblg[row];
+    for (int choice = 1; choice <= kMaxChoices; ++choice) {
+        const std::int64_t total = totals[choice];
+        CaptionLabel* count = box.Lbln[choice];
+        CountBar* bar = box.Lblg[choice];
         if (total >= 1) {
             if (bar->Count() != total || count->text().isEmpty()) {
                 count->SetCaption(QString::number(total) + QStringLiteral("人"));

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QStringList>
-#include <array>
 #include <optional>
 
 #include "tally/core/tally_run.h"

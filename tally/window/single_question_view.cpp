@@ -22,16 +22,16 @@ void CopyAnswers(TallyLayout& ui, const QuestionBoxControls& source, const QStri
 void CopyRows(TallyLayout& ui, const QuestionBoxControls& source, const QString& question,
               bool defined) {
     ui.ListBox11->hide();
-    for (std::size_t row = 0; row < kRows; ++row) {
-        const CaptionLabel* count = source.Lbln[row];
-        const CountBar* bar = source.Lblg[row];
-        ui.Lbl11[row]->SetCaption(defined ? source.Lbl[row]->text() : QString());
-        ui.Lbln11[row]->SetCaption(defined && !count->isHidden() ? count->text() : QString());
-        ui.Lblg11[row]->SetCount(defined && !bar->isHidden() ? bar->Count() : 0);
-        const QString description = RowDescription(question, ui.Lbl11[row]->text());
-        ui.Lbln11[row]->setAccessibleDescription(description);
-        ui.Lblg11[row]->setAccessibleDescription(description);
-        ui.Lblg11[row]->setAccessibleName(ui.Lbln11[row]->text());
+    for (int choice = 1; choice <= kMaxChoices; ++choice) {
+        const CaptionLabel* count = source.Lbln[choice];
+        const CountBar* bar = source.Lblg[choice];
+        ui.Lbl11[choice]->SetCaption(defined ? source.Lbl[choice]->text() : QString());
+        ui.Lbln11[choice]->SetCaption(defined && !count->isHidden() ? count->text() : QString());
+        ui.Lblg11[choice]->SetCount(defined && !bar->isHidden() ? bar->Count() : 0);
+        const QString description = RowDescription(question, ui.Lbl11[choice]->text());
+        ui.Lbln11[choice]->setAccessibleDescription(description);
+        ui.Lblg11[choice]->setAccessibleDescription(description);
+        ui.Lblg11[choice]->setAccessibleName(ui.Lbln11[choice]->text());
     }
 }
 
@@ -52,10 +52,10 @@ void ShowSingleQuestion(TallyLayout& ui, const TallyTables& tables) {
     }
     // Nothing of the rows shows beside the list: a bar may reach past its right edge.
     const bool rowsShown = ui.ListBox11->isHidden();
-    for (std::size_t row = 0; row < kRows; ++row) {
-        ui.Lbl11[row]->setVisible(rowsShown);
-        ui.Lbln11[row]->setVisible(rowsShown);
-        ui.Lblg11[row]->setVisible(rowsShown && !ui.Lbln11[row]->text().isEmpty());
+    for (int choice = 1; choice <= kMaxChoices; ++choice) {
+        ui.Lbl11[choice]->setVisible(rowsShown);
+        ui.Lbln11[choice]->setVisible(rowsShown);
+        ui.Lblg11[choice]->setVisible(rowsShown && !ui.Lbln11[choice]->text().isEmpty());
     }
 }
 

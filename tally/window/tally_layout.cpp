@@ -29,18 +29,18 @@ struct QuestionBoxPlace {
 };
 
 // Boxes 9 and 10 get a row of their own below the others, reached by scrolling.
-constexpr std::array<QuestionBoxPlace, kMaxQuestions> kQuestionBoxPlaces = {{
-    {8, 96, 137, true},
-    {8, 240, 137, true},
-    {8, 384, 137, true},
-    {8, 528, 137, true},
-    {504, 96, 137, true},
-    {504, 240, 137, true},
-    {504, 384, 137, true},
-    {504, 528, 137, true},
-    {8, 672, 113, false},
-    {504, 672, 113, false},
-}};
+constexpr questionnaire::QuestionTable<QuestionBoxPlace, kMaxQuestions> kQuestionBoxPlaces = {
+    {8, 96, 137, true},      // question 1
+    {8, 240, 137, true},     // question 2
+    {8, 384, 137, true},     // question 3
+    {8, 528, 137, true},     // question 4
+    {504, 96, 137, true},    // question 5
+    {504, 240, 137, true},   // question 6
+    {504, 384, 137, true},   // question 7
+    {504, 528, 137, true},   // question 8
+    {8, 672, 113, false},    // question 9
+    {504, 672, 113, false},  // question 10
+};
 constexpr int kQuestionBoxWidth = 481;
 
 // Rows of a question box: choice, count and bar side by side, 16 pixels apart.
@@ -52,13 +52,13 @@ constexpr int kListCellWidth = 8;  // one half-width character of the 15-pixel f
 constexpr int kListBarHeight = 15;
 
 // The same row colours in both views: blue, red, lime, fuchsia, aqua.
-constexpr std::array<QRgb, kRows> kBarColours = {
+constexpr questionnaire::ChoiceTable<QRgb> kBarColours = {
     qRgb(0, 0, 255), qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(255, 0, 255), qRgb(0, 255, 255),
 };
 
 // The single-question view's rows.
-constexpr std::array<int, kRows> kViewChoiceTops = {112, 206, 300, 394, 488};
-constexpr std::array<int, kRows> kViewCountTops = {152, 248, 344, 440, 536};
+constexpr questionnaire::ChoiceTable<int> kViewChoiceTops = {112, 206, 300, 394, 488};
+constexpr questionnaire::ChoiceTable<int> kViewCountTops = {152, 248, 344, 440, 536};
 constexpr int kViewChoiceLeft = 16;
 constexpr int kViewCountLeft = 48;
 constexpr int kViewBarLeft = 176;
@@ -91,7 +91,7 @@ void BuildBand(TallyLayout& ui) {
 }
 
 void BuildQuestionBox(TallyLayout& ui, int question) {
-    const QuestionBoxPlace& place = kQuestionBoxPlaces[static_cast<std::size_t>(question - 1)];
+    const QuestionBoxPlace& place = kQuestionBoxPlaces[question];
     const QString digit = QuestionDigit(question);
     QuestionBoxControls& box = ui.Question(question);
 
@@ -112,19 +112,19 @@ void BuildQuestionBox(TallyLayout& ui, int question) {
         box.LblQ0->setWordWrap(true);
     }
     const QFont rowFont = FixedGothic(15);
-    for (std::size_t row = 0; row < kRows; ++row) {
-        const QString suffix = digit + QString::number(row + 1);
-        const int top = firstRowTop + kRowPitch * static_cast<int>(row);
-        box.Lbl[row] = MakeLabel(box.GroupBox, QStringLiteral("Lbl") + suffix,
-                                 row == 0 ? QStringLiteral("Lbl11") : QStringLiteral("Lbl1"),
-                                 Sizing::Auto, rowFont, {kChoiceLeft, top, 0, 15});
-        box.Lbln[row] =
+    for (int choice = 1; choice <= kMaxChoices; ++choice) {
+        const QString suffix = digit + QString::number(choice);
+        const int top = firstRowTop + kRowPitch * (choice - 1);
+        box.Lbl[choice] = MakeLabel(box.GroupBox, QStringLiteral("Lbl") + suffix,
+                                    choice == 1 ? QStringLiteral("Lbl11") : QStringLiteral("Lbl1"),
+                                    Sizing::Auto, rowFont, {kChoiceLeft, top, 0, 15});
+        box.Lbln[choice] =
             MakeLabel(box.GroupBox, QStringLiteral("Lbln") + suffix, QStringLiteral("Lbl1"),
                       Sizing::Fixed, rowFont, {kCountLeft, top, 49, 17});
-        box.Lblg[row] =
-            new CountBar(QColor(kBarColours[row]), kListCellWidth, kListBarHeight, box.GroupBox);
-        box.Lblg[row]->setObjectName(QStringLiteral("Lblg") + suffix);
-        box.Lblg[row]->move(kBarLeft, top);
+        box.Lblg[choice] =
+            new CountBar(QColor(kBarColours[choice]), kListCellWidth, kListBarHeight, box.GroupBox);
+        box.Lblg[choice]->setObjectName(QStringLiteral("Lblg") + suffix);
+        box.Lblg[choice]->move(kBarLeft, top);
     }
     // Created after the rows, so that it lies over them.
     box.ListBox = window_common::MakeList(box.GroupBox, QStringLiteral("ListBox%1").arg(question),
@@ -144,18 +144,18 @@ void BuildSingleQuestionView(TallyLayout& ui) {
     ui.Lbl110->setWordWrap(true);
     window_common::SetBackground(ui.Lbl110, QColor(240, 240, 240));  // the button face
 
-    for (std::size_t row = 0; row < kRows; ++row) {
-        const QString suffix = QStringLiteral("11%1").arg(row + 1);
-        ui.Lbl11[row] =
+    for (int choice = 1; choice <= kMaxChoices; ++choice) {
+        const QString suffix = QStringLiteral("11%1").arg(choice);
+        ui.Lbl11[choice] =
             MakeLabel(ui.GroupBox11, QStringLiteral("Lbl") + suffix, QStringLiteral("Lbl110"),
-                      Sizing::Auto, viewFont, {kViewChoiceLeft, kViewChoiceTops[row], 81, 29});
-        ui.Lbln11[row] =
+                      Sizing::Auto, viewFont, {kViewChoiceLeft, kViewChoiceTops[choice], 81, 29});
+        ui.Lbln11[choice] =
             MakeLabel(ui.GroupBox11, QStringLiteral("Lbln") + suffix, QStringLiteral("Lbl110"),
-                      Sizing::Auto, viewFont, {kViewCountLeft, kViewCountTops[row], 81, 29});
-        ui.Lblg11[row] =
-            new CountBar(QColor(kBarColours[row]), kViewCellWidth, kViewBarHeight, ui.GroupBox11);
-        ui.Lblg11[row]->setObjectName(QStringLiteral("Lblg") + suffix);
-        ui.Lblg11[row]->move(kViewBarLeft, kViewCountTops[row]);
+                      Sizing::Auto, viewFont, {kViewCountLeft, kViewCountTops[choice], 81, 29});
+        ui.Lblg11[choice] = new CountBar(QColor(kBarColours[choice]), kViewCellWidth,
+                                         kViewBarHeight, ui.GroupBox11);
+        ui.Lblg11[choice]->setObjectName(QStringLiteral("Lblg") + suffix);
+        ui.Lblg11[choice]->move(kViewBarLeft, kViewCountTops[choice]);
     }
     // Long answers wrap, so the projector shows each whole.
     ui.ListBox11 = window_common::MakeWrappingList(ui.GroupBox11, QStringLiteral("ListBox11"),
@@ -232,8 +232,8 @@ TallyLayout BuildTallyLayout(QWidget* window) {
     BuildSingleQuestionView(ui);
     ArrangeStackingAndTabOrder(ui);
 
-    window->resize(kClientWidth, kClientHeight);
-    ui.Body->OpenAt(QPoint(kWindowLeft, kWindowTop));
+    window->resize(kWindowPlace.ClientSize());
+    ui.Body->OpenAt(kWindowPlace);
     return ui;
 }
 

@@ -2,12 +2,11 @@
 // at their places, sizes, fonts, tab order and stacking. The window keeps the behaviour.
 #pragma once
 
-#include <array>
-
 #include "count_bar.h"
 #include "tally/core/tally_tables.h"
 #include "window_common/scrolling_body.h"
 #include "window_common/widgets.h"
+#include "window_common/window_layout.h"
 
 class QListWidget;
 class QPushButton;
@@ -18,12 +17,12 @@ namespace tally {
 using window_common::CaptionLabel;
 using window_common::FlatGroupBox;
 
-inline constexpr int kRows = kMaxChoices;
+// A question's rows of one kind of control, one per choice, indexed by choice number.
 template <typename Control>
-using Rows = std::array<Control*, kRows>;
+using Rows = questionnaire::ChoiceTable<Control*>;
 
-// One question box of the list view. Row k of Lbl, Lbln and Lblg is index k - 1; LblQ0 is
-// null in boxes 9 and 10, whose caption shows the question.
+// One question box of the list view. LblQ0 is null in boxes 9 and 10, whose caption shows the
+// question.
 struct QuestionBoxControls {
     FlatGroupBox* GroupBox = nullptr;
     CaptionLabel* LblQ0 = nullptr;
@@ -40,7 +39,7 @@ struct QuestionBoxControls {
 // What a screen reader says of a count or a bar besides its number: its question and choice.
 QString RowDescription(const QString& question, const QString& choice);
 
-struct TallyLayout {
+struct TallyLayout : window_common::QuestionBoxes<QuestionBoxControls> {
     window_common::ScrollingBody* Body = nullptr;
     CaptionLabel* Label1 = nullptr;
     CaptionLabel* Label2 = nullptr;
@@ -50,7 +49,6 @@ struct TallyLayout {
     QPushButton* Button3 = nullptr;
     QPushButton* Button4 = nullptr;
     QPushButton* Button5 = nullptr;
-    questionnaire::QuestionTable<QuestionBoxControls, kMaxQuestions> Questions;
 
     // The single-question view: Lbl111 … Lbl115, Lbln111 … Lbln115, Lblg111 … Lblg115.
     FlatGroupBox* GroupBox11 = nullptr;
@@ -59,17 +57,9 @@ struct TallyLayout {
     Rows<CaptionLabel> Lbln11{};
     Rows<CountBar> Lblg11{};
     QListWidget* ListBox11 = nullptr;
-
-    QuestionBoxControls& Question(int question) { return Questions[question]; }
-    const QuestionBoxControls& Question(int question) const { return Questions[question]; }
 };
 
-// The window's place and client size; it opens there, moved and shrunk into the screen's
-// available area where it would not fit (see window_common/screen_place.h).
-inline constexpr int kWindowLeft = 6;
-inline constexpr int kWindowTop = 4;
-inline constexpr int kClientWidth = 994;
-inline constexpr int kClientHeight = 695;
+inline constexpr window_common::WindowPlace kWindowPlace{6, 4, 994, 695};
 // Choice labels are this wide from the first tally on.
 inline constexpr int kTalliedChoiceWidth = 80;
 

@@ -61,9 +61,9 @@ TForm1::TForm1(window_common::MessageBoxes& messages, QWidget* parent)
 void TForm1::FormCreate() {
     window_common::RunGuarded(messages_, kApplicationTitle, [this] {
         for (const QuestionBoxControls& box : ui_.Questions) {
-            for (std::size_t row = 0; row < kRows; ++row) {
-                box.Lbln[row]->hide();
-                box.Lblg[row]->hide();
+            for (int choice = 1; choice <= kMaxChoices; ++choice) {
+                box.Lbln[choice]->hide();
+                box.Lblg[choice]->hide();
             }
         }
         ui_.Button4->hide();
@@ -81,9 +81,9 @@ void TForm1::FormCreate() {
         const int questionCount = static_cast<int>(definition.Questions.size());
         for (int question = 1; question <= questionCount && question <= kMaxQuestions; ++question) {
             QuestionBoxControls& box = ui_.Question(question);
-            for (std::size_t row = 0; row < kRows; ++row) {
-                box.Lbln[row]->SetCaption(QString());
-                box.Lblg[row]->SetCount(0);
+            for (int choice = 1; choice <= kMaxChoices; ++choice) {
+                box.Lbln[choice]->SetCaption(QString());
+                box.Lblg[choice]->SetCount(0);
             }
             box.GroupBox->show();
             const QString text = ShownText(tables_.QuestionTexts[question]);
@@ -95,12 +95,11 @@ void TForm1::FormCreate() {
             const QuestionKind kind = KindOf(tables_, question);
             if (questionnaire::IsChoiceKind(kind)) {
                 box.ListBox->hide();
-                const auto& choices = tables_.ChoiceTexts[question];
-                for (std::size_t row = 0; row < kRows; ++row) {
-                    const QString choice = ShownText(choices[row + 1]);
-                    box.Lbl[row]->SetCaption(choice);
-                    box.Lbln[row]->setAccessibleDescription(RowDescription(text, choice));
-                    box.Lblg[row]->setAccessibleDescription(RowDescription(text, choice));
+                for (int choice = 1; choice <= kMaxChoices; ++choice) {
+                    const QString caption = ShownText(tables_.ChoiceTexts[question][choice]);
+                    box.Lbl[choice]->SetCaption(caption);
+                    box.Lbln[choice]->setAccessibleDescription(RowDescription(text, caption));
+                    box.Lblg[choice]->setAccessibleDescription(RowDescription(text, caption));
                 }
             } else if (kind == QuestionKind::FreeText) {
                 box.ListBox->show();
@@ -121,8 +120,7 @@ bool TForm1::SingleQuestionViewShown() const {
 
 void TForm1::FitContent() {
     // Only the fifth row of boxes needs scrolling; the single-question view fits the window.
-    ui_.Body->FitContent(kClientWidth, kClientHeight,
-                         window_common::WidestClientWidth(kWindowLeft));
+    ui_.Body->FitContent(kWindowPlace);
 }
 
 void TForm1::Button1Click() {

@@ -80,7 +80,7 @@ test_support::CsvRow CsvCellsOf(const AnswerSheet& sheet) {
 std::vector<std::string> ExpectedCalls(const std::vector<const AnswerSheet*>& sheets) {
     std::vector<std::string> calls = tally_test::RunStart();
     calls.push_back("count " + std::to_string(sheets.size()));
-    std::array<tally::ChoiceTotals, tally::kMaxQuestions> totals{};
+    tally::TallyTotals totals;
     for (const AnswerSheet* sheet : sheets) {
         for (const questionnaire::AnswerSection& section : sheet->Sections) {
             if (section.Kind == QuestionKind::FreeText) {
@@ -88,10 +88,9 @@ std::vector<std::string> ExpectedCalls(const std::vector<const AnswerSheet*>& sh
                     RecordingDisplay::FreeText(section.Question, Cp932ToUtf8(section.Text)));
                 continue;
             }
-            tally::ChoiceTotals& questionTotals =
-                totals[static_cast<std::size_t>(section.Question - 1)];
-            for (std::size_t k = 0; k < section.Flags.size(); ++k) {
-                questionTotals[k] += section.Flags[k] ? 1 : 0;
+            tally::ChoiceTotals& questionTotals = totals[section.Question];
+            for (std::size_t k = 1; k <= section.Flags.size(); ++k) {
+                questionTotals[k] += section.Flags[k - 1] ? 1 : 0;
             }
             calls.push_back(RecordingDisplay::Refresh(section.Question, questionTotals));
         }

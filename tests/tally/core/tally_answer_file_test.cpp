@@ -17,7 +17,7 @@ using tally::ChoiceTotals;
 using tally_test::RecordingDisplay;
 using test_support::Sjis;
 
-using Totals = std::array<ChoiceTotals, tally::kMaxQuestions>;
+using Totals = tally::TallyTotals;
 
 std::string AnswerFile(const std::vector<std::string>& utf8Lines, const char* lineEnd = "\r\n") {
     return test_support::SjisLines(utf8Lines, lineEnd);
@@ -176,7 +176,7 @@ TEST(TallyAnswerFile, LineEndsDoNotMatter) {
 
 TEST(TallyAnswerFile, TotalsAddUpOverFiles) {
     Totals totals{};
-    totals[0] = {2147483647, 0, 0, 0, 0};  // beyond 32 bits after one more file
+    totals[1] = {2147483647, 0, 0, 0, 0};  // beyond 32 bits after one more file
     RecordingDisplay display;
     AnswerRow row;
     tally::TallyAnswerFile(AnswerFile({"A", "", "[Q1R]", "2147483647", "1"}), row, totals, display);
@@ -197,7 +197,7 @@ TEST(TallyAnswerFile, ANonIntegerStopsBeforeTheQuestionIsRefreshed) {
         EXPECT_THAT([&] { tally::TallyAnswerFile(bytes, row, totals, display); },
                     test_support::FailsAsNotAnInteger(bad));
         EXPECT_EQ(display.Calls, std::vector<std::string>{Refresh(1, {1, 0, 0, 0, 0})});
-        EXPECT_EQ(totals[1], (ChoiceTotals{1, 2, 0, 0, 0}));
+        EXPECT_EQ(totals[2], (ChoiceTotals{1, 2, 0, 0, 0}));
     }
 }
 
