@@ -120,3 +120,10 @@ qt_patch_folder() {
 project_version() {
   sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt"
 }
+
+# signing_certificate_given: whether the environment names a code-signing certificate for
+# scripts/sign (SIGN_PKCS12, or SIGN_PKCS11_MODULE with its key and certificate); without one,
+# the Windows programs and the MSI are made unsigned.
+signing_certificate_given() {
+  [ -n "${SIGN_PKCS12:-}" ] || [ -n "${SIGN_PKCS11_MODULE:-}" ]
+}
