@@ -69,7 +69,7 @@ struct QuestionBoxPlace {
 
 // Boxes 9 and 10 form a fifth row below the four rows of boxes 1 to 8, so they can be seen.
 constexpr questionnaire::QuestionTable<QuestionBoxPlace, questionnaire::kMaxQuestions>
-    kQuestionBoxPlaces{
+    kQuestionBoxPlaces{{
         {QRect(8, 112, 481, 129), &kLargeBox},    // question 1
         {QRect(8, 256, 481, 129), &kLargeBox},    // question 2
         {QRect(8, 400, 481, 129), &kLargeBox},    // question 3
@@ -80,7 +80,7 @@ constexpr questionnaire::QuestionTable<QuestionBoxPlace, questionnaire::kMaxQues
         {QRect(504, 544, 481, 129), &kLargeBox},  // question 8
         {QRect(8, 688, 481, 113), &kSmallBox},    // question 9
         {QRect(504, 688, 481, 113), &kSmallBox},  // question 10
-    };
+    }};
 
 QLineEdit* MakeLineEdit(QWidget* parent, const QString& name, const QString& text) {
     auto* edit = new QLineEdit(text, parent);

@@ -71,7 +71,11 @@ bool StartsLikeAFormula(std::string_view text) {
 // run with any other value line writes no file), so a text in an answer slot that is no integer
 // came from a free-text section too, whatever the questionnaire says about the question.
 bool IsAnswerText(const TallyTables& tables, std::size_t slot, std::string_view text) {
-    if (slot <= 2 || (slot % 5 == 1 && tables.QuestionKinds[slot / 5] == QuestionKind::FreeText)) {
+    if (slot <= 2) {
+        return true;
+    }
+    const SlotPlace place = PlaceOfSlot(static_cast<int>(slot));
+    if (place.Choice == 1 && tables.QuestionKinds[place.Question] == QuestionKind::FreeText) {
         return true;
     }
     return !IsInteger(text);

@@ -29,7 +29,7 @@ struct QuestionBoxPlace {
 };
 
 // Boxes 9 and 10 get a row of their own below the others, reached by scrolling.
-constexpr questionnaire::QuestionTable<QuestionBoxPlace, kMaxQuestions> kQuestionBoxPlaces = {
+constexpr questionnaire::QuestionTable<QuestionBoxPlace, kMaxQuestions> kQuestionBoxPlaces = {{
     {8, 96, 137, true},      // question 1
     {8, 240, 137, true},     // question 2
     {8, 384, 137, true},     // question 3
@@ -40,7 +40,7 @@ constexpr questionnaire::QuestionTable<QuestionBoxPlace, kMaxQuestions> kQuestio
     {504, 528, 137, true},   // question 8
     {8, 672, 113, false},    // question 9
     {504, 672, 113, false},  // question 10
-};
+}};
 constexpr int kQuestionBoxWidth = 481;
 
 // Rows of a question box: choice, count and bar side by side, 16 pixels apart.

@@ -195,7 +195,7 @@ TEST_F(AnswerWindowTest, LaysOutTheWorkedExample) {
     EXPECT_GT(prompt->x() + prompt->width(), 64);
     EXPECT_EQ(PlaceInWindow("Ename"), QRect(prompt->x() + prompt->width() + 8, 72, 217, 23));
 
-    EXPECT_EQ(window.QuestionKinds(), (QuestionKindTable{R, C, T, R}));
+    EXPECT_EQ(window.QuestionKinds(), QuestionKindTable::Leading({R, C, T, R}));
     EXPECT_EQ(Text("Label1"), "クラスの生活アンケート");
     EXPECT_EQ(Text("Label2"), "あてはまるものを選んでください。");
     EXPECT_EQ(Text("Label3"), "出席番号と名前");
@@ -235,7 +235,7 @@ TEST_F(AnswerWindowTest, TenQuestionsFillAFifthRowReachedByScrolling) {
     const TForm1& window = Open();
 
     EXPECT_TRUE(messages.Shown.empty());
-    EXPECT_EQ(window.QuestionKinds(), (QuestionKindTable{R, C, T, T, R, C, T, R, T, R}));
+    EXPECT_EQ(window.QuestionKinds(), QuestionKindTable::Leading({R, C, T, T, R, C, T, R, T, R}));
     EXPECT_EQ(Text("Label3"), "");
     EXPECT_FALSE(Shown("Ename"));
 
