@@ -20,6 +20,9 @@ using Sizing = CaptionLabel::Sizing;
 constexpr int kLayoutWidth = 988;
 // Everything above the first question box stays in view.
 constexpr int kBandHeight = 96;
+// How far the buttons move in from their places to stay inside a narrower window: 前へ stays
+// clear of the count of answer files tallied (LblSum).
+constexpr int kButtonsFurthestShift = 120;
 
 struct QuestionBoxPlace {
     int Left;
@@ -234,6 +237,8 @@ TallyLayout BuildTallyLayout(QWidget* window) {
 
     window->resize(kWindowPlace.ClientSize());
     ui.Body->OpenAt(kWindowPlace);
+    ui.Body->KeepAtRightEdge({ui.Button1, ui.Button2, ui.Button3, ui.Button4, ui.Button5},
+                             kButtonsFurthestShift);
     return ui;
 }
 

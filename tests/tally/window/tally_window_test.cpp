@@ -28,6 +28,7 @@
 #include "questionnaire/platform/platform.h"
 #include "support/focus_indicator.h"
 #include "support/held_open_elsewhere.h"
+#include "support/screen_fit.h"
 #include "support/test_screens.h"
 #include "support/test_support.h"
 #include "support/window_test_fixture.h"
@@ -1083,6 +1084,72 @@ TEST_P(TallyWindowOnScreen, EveryControlShowsItsFocusAsARingTheTeacherSees) {
     const QSize view = window.findChild<QScrollArea*>()->viewport()->size();
     if (Get("ListBox11")->height() <= view.height()) {
         expectRing("ListBox11", ring);
+    }
+}
+
+// Up to 150 %, the buttons a teacher must reach are on the screen whole, their captions uncut,
+// without a sideways scroll, in both views: on a screen too narrow for the window (1366 x 768
+// at 150 %) the questions scroll sideways under the band, which keeps to the window's width.
+TEST_P(TallyWindowOnScreen, TheButtonsAreOnScreenWholeWithoutScrollingSideways) {
+    if (GetParam().Percent > 150) {
+        GTEST_SKIP() << "the band keeps to windows of the screens up to 150 %";
+    }
+    tally::TForm1& window = Open(&kTenQuestions, test_support::FindScreen(GetParam()));
+    test_support::WriteBytes("PC-01.ans", kTenAnswers);
+    ASSERT_TRUE(ClickInView(kTallyButton));
+    const auto* scrollArea = Get<QScrollArea>("QuestionArea");
+    const auto expectShownWhole = [&](std::initializer_list<QString> buttons) {
+        for (const int notches : {0, 30}) {
+            SCOPED_TRACE(notches);
+            ASSERT_TRUE(TurnWheelOverQuestions(notches, Qt::Horizontal));
+            for (const QString& button : buttons) {
+                EXPECT_TRUE(test_support::ShownWhole(window, *Get(button)));
+            }
+            EXPECT_TRUE(test_support::ShownWhole(window, *Get("LblSum")));
+            EXPECT_FALSE(Get("LblSum")->geometry().intersects(Get(kPreviousButton)->geometry()));
+        }
+        ASSERT_TRUE(TurnWheelOverQuestions(-30, Qt::Horizontal));
+    };
+    expectShownWhole({kTallyButton, kDeleteButton, kSwitchViewButton});
+    if (!scrollArea->horizontalScrollBar()->isVisible()) {
+        EXPECT_EQ(PlaceInWindow(kDeleteButton), QRect(903, 51, 83, 41));
+    }
+    ASSERT_TRUE(Click(kSwitchViewButton));
+    expectShownWhole(
+        {kTallyButton, kDeleteButton, kSwitchViewButton, kPreviousButton, kNextButton});
+    EXPECT_TRUE(Click(kNextButton));
+    EXPECT_EQ(SingleViewCaption(), U("第2問目"));
+    messages.NextConfirmation = false;
+    EXPECT_TRUE(Click(kDeleteButton));
+    ASSERT_EQ(messages.Shown.size(), 1u);
+    EXPECT_EQ(messages.Shown[0].Title, U("確認"));
+}
+
+// No scroll bar shows where the window shows its questions whole, in either view, whatever the
+// style's bars (the Windows style's vertical bar is wider than Fusion's); where they do not
+// fit, the bar of that direction shows.
+TEST_P(TallyWindowOnScreen, ShowsOnlyTheScrollBarsItNeeds) {
+    for (const char* style : {"", "Windows"}) {
+        for (const std::string* definition : {&kFourQuestions, &kTenQuestions}) {
+            SCOPED_TRACE(std::string(style) + (definition == &kTenQuestions ? " ten" : " four"));
+            const test_support::ScopedApplicationStyle scoped{QString::fromLatin1(style)};
+            tally::TForm1& window = Open(definition, test_support::FindScreen(GetParam()));
+            const auto* scrollArea = Get<QScrollArea>("QuestionArea");
+            for (const bool singleQuestion : {false, true}) {
+                SCOPED_TRACE(singleQuestion ? "single question" : "list");
+                if (singleQuestion) {
+                    ASSERT_TRUE(ClickInView(kSwitchViewButton));
+                }
+                QApplication::processEvents();
+                EXPECT_TRUE(test_support::ShowsOnlyNeededScrollBars(
+                    *scrollArea, test_support::QuestionAreaContent(window)));
+                // A screen at least as wide as an XGA projector holds the window's width.
+                if (window.screen()->availableGeometry().width() >= 1024) {
+                    EXPECT_FALSE(scrollArea->horizontalScrollBar()->isVisible());
+                }
+            }
+            window.close();
+        }
     }
 }
 
