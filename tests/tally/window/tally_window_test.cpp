@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <QAccessible>
 #include <QApplication>
@@ -992,6 +993,98 @@ TEST_F(TallyWindow, AWindowShrunkToItsScreenMakesRoomForItsVerticalScrollBar) {
         EXPECT_FALSE(scrollArea->horizontalScrollBar()->isVisible()) << view;
         ASSERT_TRUE(Click(kSwitchViewButton));
     }
+}
+
+// The single-question view as laid out: its box, question, rows, bars (a cell of 18 pixels
+// per respondent) and answer list, at `scale` times their places and fonts.
+struct ViewPlaces {
+    QRect Box;
+    int QuestionFont;
+    QPoint FirstChoice;
+    QPoint FirstCount;
+    QRect FirstBar;  // of a count of three
+    QPoint AnswersCorner;
+};
+
+ViewPlaces ScaledView(double scale, QSize box) {
+    const auto scaled = [scale](int length) { return static_cast<int>(std::lround(length * scale)); };
+    return {QRect(QPoint(8, 104), box),
+            scaled(29),
+            {scaled(16), scaled(112)},
+            {scaled(48), scaled(152)},
+            QRect(scaled(176), scaled(152), 3 * scaled(18), scaled(35)),
+            {scaled(8), scaled(112)}};
+}
+
+// In a window larger than laid out the single-question view fills it, its content scaled by
+// the same factor in both directions, a bar still one cell per respondent; at the laid-out
+// size it is exactly as laid out, also after being larger; the list view keeps its layout.
+TEST_F(TallyWindow, TheSingleQuestionViewGrowsWithALargerWindow) {
+    tally::TForm1& window = Open(&kTenQuestions);
+    for (const char* computer : {"PC-01", "PC-02", "PC-03"}) {
+        test_support::WriteBytes(std::string(computer) + ".ans", kTenAnswers);
+    }
+    ASSERT_TRUE(Click(kTallyButton));
+    const QRect listBox1 = PlaceInWindow("GroupBox1");
+    const QRect listBar = PlaceInWindow("Lblg11");
+    ASSERT_TRUE(Click(kSwitchViewButton));
+    auto* view = Get<QGroupBox>("GroupBox11");
+    const auto* scrollArea = Get<QScrollArea>("QuestionArea");
+    const QImage laidOut = view->grab().toImage();
+
+    struct Case {
+        const char* What;
+        QSize Client;  // empty: maximized
+        double Scale;
+    };
+    const Case cases[] = {
+        {"as laid out", {994, 695}, 1.0},
+        {"half as large again", {1491, 96 + 899}, 1.5},
+        {"wider only", {1400, 695}, 1.0},
+        {"maximized", {}, 0.0},
+        {"as laid out again", {994, 695}, 1.0},
+    };
+    for (const Case& tested : cases) {
+        SCOPED_TRACE(tested.What);
+        if (tested.Client.isEmpty()) {
+            window.showMaximized();
+        } else {
+            window.showNormal();
+            window.resize(tested.Client);
+        }
+        QApplication::processEvents();
+        const QSize area = scrollArea->viewport()->size();
+        const double scale =
+            tested.Client.isEmpty() ? std::min(area.width() / 994.0, area.height() / 599.0)
+                                    : tested.Scale;
+        if (tested.Client.isEmpty()) {
+            EXPECT_GT(scale, 1.5) << "maximized on 1920 x 1080";
+        }
+        // A window at least as large as laid out: the box fills it, as far from its edges.
+        const bool larger = area.width() >= 994 && area.height() >= 599;
+        const QSize box = larger ? area - QSize(17, 14) : QSize(977, 585);
+        const ViewPlaces expected = ScaledView(scale, box);
+        EXPECT_EQ(PlaceInWindow("GroupBox11"), expected.Box);
+        EXPECT_EQ(Get("Lbl110")->font().pixelSize(), expected.QuestionFont);
+        EXPECT_EQ(Get("Lbl111")->pos(), expected.FirstChoice);
+        EXPECT_EQ(Get("Lbln111")->pos(), expected.FirstCount);
+        EXPECT_EQ(Text("Lbln111"), U("3人"));
+        EXPECT_EQ(Get("Lblg111")->geometry(), expected.FirstBar);
+        EXPECT_EQ(Get("ListBox11")->pos(), expected.AnswersCorner);
+        for (QWidget* control : view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            EXPECT_TRUE(view->rect().contains(control->geometry()))
+                << control->objectName().toStdString();
+        }
+        EXPECT_FALSE(scrollArea->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(scrollArea->verticalScrollBar()->isVisible());
+        if (tested.Client == QSize(994, 695)) {
+            EXPECT_EQ(view->grab().toImage(), laidOut) << "not every pixel as laid out";
+        }
+    }
+    ASSERT_TRUE(Click(kSwitchViewButton));
+    EXPECT_EQ(PlaceInWindow("GroupBox1"), listBox1);
+    EXPECT_EQ(PlaceInWindow("Lblg11"), listBar);
+    EXPECT_EQ(PlaceInWindow("GroupBox1"), QRect(8, 96, 481, 137));
 }
 
 // Each screen of a school laptop or classroom computer, at each display scaling.
