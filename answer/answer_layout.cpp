@@ -30,8 +30,10 @@ constexpr int kQuestionFontHeight = 15;
 constexpr int kCheckListItemHeight = 15;
 
 constexpr int kEnameLeft = 64;
-constexpr int kEnameMaxLeft = 800 - 217 - 8;  // stays clear of the send button
+constexpr int kEnameWidth = 217;
 constexpr int kPromptGap = 8;
+// How far the send button moves in from its place to stay inside a narrower window.
+constexpr int kSendButtonFurthestShift = 120;
 
 // The inside of a question box. Questions 9 and 10 carry the question in the box caption,
 // so their controls sit higher and take a one-line edit for free text.
@@ -103,7 +105,7 @@ void BuildHeader(AnswerLayout& ui) {
                                  Sizing::Auto, ProportionalGothic(16), QRect(24, 72, 32, 16));
     ui.Ename = MakeLineEdit(band, QStringLiteral("Ename"), QString());
     ui.Ename->setFont(ProportionalGothic(15));
-    ui.Ename->setGeometry(kEnameLeft, 72, 217, 23);
+    ui.Ename->setGeometry(kEnameLeft, 72, kEnameWidth, 23);
     ui.Button1 = window_common::MakeButton(band, QStringLiteral("Button1"),
                                            QStringLiteral("入力終了（送信）"),
                                            ProportionalGothic(19, true), QRect(800, 40, 177, 41));
@@ -194,12 +196,17 @@ AnswerLayout BuildAnswerLayout(QWidget* window) {
 
     window->resize(kWindowPlace.ClientSize());
     ui.Body->OpenAt(kWindowPlace);
+    ui.Body->KeepAtRightEdge({ui.Button1}, kSendButtonFurthestShift);
+    QObject::connect(ui.Body, &window_common::ScrollingBody::BandArranged, window,
+                     [ui] { PlaceNameField(ui); });
     return ui;
 }
 
 void PlaceNameField(const AnswerLayout& ui) {
     const int promptEnd = ui.Label3->x() + ui.Label3->width() + kPromptGap;
-    ui.Ename->move(std::clamp(promptEnd, kEnameLeft, kEnameMaxLeft), ui.Ename->y());
+    // The field stays clear of the send button, wherever the window's width puts it.
+    const int furthestLeft = std::max(ui.Button1->x() - kEnameWidth - kPromptGap, kEnameLeft);
+    ui.Ename->move(std::clamp(promptEnd, kEnameLeft, furthestLeft), ui.Ename->y());
 }
 
 void AddRadioButton(FlatGroupBox* radioGroup, const QString& caption) {

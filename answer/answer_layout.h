@@ -51,7 +51,8 @@ inline constexpr window_common::WindowPlace kWindowPlace{6, 11, 988, 679};
 // Builds every control of the window on `window`, as the form lays it out before start-up.
 AnswerLayout BuildAnswerLayout(QWidget* window);
 
-// Places the name field right of its prompt when the prompt is longer than its place.
+// Places the name field right of its prompt when the prompt is longer than its place, clear of
+// the send button (again whenever the window's width moves the button).
 void PlaceNameField(const AnswerLayout& ui);
 
 // Adds a choice to a radio group and spreads its buttons evenly over one column. The group's

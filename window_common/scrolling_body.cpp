@@ -16,6 +16,9 @@ constexpr int kScreenWidth = 1024;
 // The sizable frame's left and right edges together, as both windows' outer sizes assume.
 constexpr int kFrameWidth = 16;
 constexpr int kBottomMargin = 8;
+// More than any style's vertical scroll bar is wide: a window wider than its layout by this
+// has been made so by its user.
+constexpr int kWidestBar = 64;
 
 // The widest client area a window at `left` may have so that it and its frame fit the screen.
 int WidestClientWidth(int left) {
@@ -51,6 +54,8 @@ ScrollingBody::ScrollingBody(QWidget* window, int layoutWidth, int bandHeight)
     layout->addWidget(bandView_);
     layout->addWidget(scrollArea_, 1);
 
+    bandView_->installEventFilter(this);
+    scrollArea_->installEventFilter(this);
     connect(scrollArea_->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             &ScrollingBody::FollowHorizontalScroll);
 }
@@ -61,6 +66,14 @@ void ScrollingBody::Place(QWidget* control, const QRect& windowPlace) const {
                              : windowPlace);
 }
 
+void ScrollingBody::KeepAtRightEdge(std::vector<QWidget*> controls, int furthest) {
+    for (QWidget* control : controls) {
+        rightEdgeControls_.emplace_back(control, control->x());
+    }
+    furthestShift_ = furthest;
+    ArrangeBand();
+}
+
 void ScrollingBody::FitContent(const WindowPlace& place) {
     clientWidth_ = place.ClientWidth;
     clientHeight_ = place.ClientHeight;
@@ -68,27 +81,72 @@ void ScrollingBody::FitContent(const WindowPlace& place) {
     Fit();
 }
 
-void ScrollingBody::Fit() {
-    int bottom = 0;
+QSize ScrollingBody::ShownExtent() const {
+    QSize extent(0, 0);
     for (const QWidget* child : questions_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!child->isHidden()) {
-            bottom = std::max(bottom, child->geometry().bottom() + 1);
+            extent = extent.expandedTo(
+                QSize(child->geometry().right() + 1, child->geometry().bottom() + 1));
         }
     }
-    // A margin below the lowest control only where the area scrolls: a layout that fits the
-    // window keeps the window's own size.
-    const int areaHeight = clientHeight_ - bandHeight_;
-    const bool scrolls = bottom > areaHeight;
-    questions_->resize(layoutWidth_, scrolls ? bottom + kBottomMargin : areaHeight);
+    return extent;
+}
+
+void ScrollingBody::Fit() {
     // The scroll bar gets room of its own instead of covering the right column, also where it
     // comes only because the window is lower on its screen than laid out.
     const int shownHeight =
         ClientSizeWithinScreen(window_, QSize(clientWidth_, clientHeight_)).height();
-    const bool scrollsShown = questions_->height() > shownHeight - bandHeight_;
+    const bool scrollsShown = ShownExtent().height() > shownHeight - bandHeight_;
     // As wide as the bar itself is at this window's scaling.
     const int scrollBar = scrollsShown ? scrollArea_->verticalScrollBar()->sizeHint().width() : 0;
     const int width = std::max(clientWidth_, std::min(layoutWidth_ + scrollBar, widestClient_));
-    ResizeWithinScreen(window_, QSize(width, clientHeight_));
+    if (!MadeLargerByItsUser()) {
+        ResizeWithinScreen(window_, QSize(width, clientHeight_));
+    }
+    SizeQuestions();
+}
+
+bool ScrollingBody::MadeLargerByItsUser() const {
+    // Qt's rounding on a scaled screen may add a pixel or two to a window's size.
+    constexpr int kRounding = 2;
+    return window_->isVisible() &&
+           (window_->width() > std::max(clientWidth_, layoutWidth_) + kWidestBar ||
+            window_->height() > clientHeight_ + kRounding);
+}
+
+void ScrollingBody::SizeQuestions() {
+    const QSize extent = ShownExtent();
+    const QSize visible = scrollArea_->maximumViewportSize();
+    // Sideways the area is as wide as its controls, so a window as wide as they are shows no
+    // horizontal scroll bar; while the band scrolls with it, as wide as the band.
+    const int width = BandFits() ? extent.width() : std::max(extent.width(), layoutWidth_);
+    // Each bar takes room from the other direction.
+    const int verticalBar = scrollArea_->verticalScrollBar()->sizeHint().width();
+    const int horizontalBar = scrollArea_->horizontalScrollBar()->sizeHint().height();
+    bool down = extent.height() > visible.height();
+    const bool across = width > visible.width() - (down ? verticalBar : 0);
+    down = down || (across && extent.height() > visible.height() - horizontalBar);
+    // A margin below the lowest control only where the area scrolls; otherwise the area fills
+    // what the window shows of it.
+    const int height =
+        down ? extent.height() + kBottomMargin : visible.height() - (across ? horizontalBar : 0);
+    questions_->resize(width, height);
+}
+
+bool ScrollingBody::BandFits() const {
+    return layoutWidth_ - bandView_->width() <= furthestShift_;
+}
+
+void ScrollingBody::ArrangeBand() {
+    const int shortfall = std::max(layoutWidth_ - bandView_->width(), 0);
+    const int shift = BandFits() ? shortfall : 0;
+    for (const auto& [control, laidOutLeft] : rightEdgeControls_) {
+        control->move(laidOutLeft - shift, control->y());
+    }
+    band_->resize(layoutWidth_ - shift, bandHeight_);
+    FollowHorizontalScroll(scrollArea_->horizontalScrollBar()->value());
+    emit BandArranged();
 }
 
 void ScrollingBody::OpenAt(const WindowPlace& place) {
@@ -102,12 +160,17 @@ bool ScrollingBody::eventFilter(QObject* watched, QEvent* event) {
         opened_ = true;
         PlaceOnScreen(window_, designedCorner_);
         Fit();
+    } else if (watched == bandView_ && event->type() == QEvent::Resize) {
+        ArrangeBand();
+    } else if (watched == scrollArea_ && event->type() == QEvent::Resize) {
+        emit AreaResized(scrollArea_->maximumViewportSize());
+        SizeQuestions();
     }
     return QObject::eventFilter(watched, event);
 }
 
 void ScrollingBody::FollowHorizontalScroll(int offset) {
-    band_->move(-offset, 0);
+    band_->move(BandFits() ? 0 : -offset, 0);
 }
 
 }  // namespace window_common

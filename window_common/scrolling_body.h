@@ -1,12 +1,16 @@
 // The body of both windows: a top band (title, buttons) that never scrolls away, over the
 // question area, which alone scrolls up and down. When the window is narrower than the
-// layout, the band and the question area scroll sideways together, so every control can
-// always be reached.
+// layout (a small screen at a large scaling), the band's buttons on the right keep to the
+// window's right edge, so they stay on screen while the questions scroll sideways under the
+// band; only a window narrower still scrolls the band sideways with the questions, so every
+// control can always be reached.
 #pragma once
 
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
+#include <utility>
+#include <vector>
 
 #include "window_layout.h"
 
@@ -28,6 +32,11 @@ class ScrollingBody : public QObject {
     // Puts a control of the band or of the question area at its place in the window.
     void Place(QWidget* control, const QRect& windowPlace) const;
 
+    // Band controls (placed before) that keep their distance from the window's right edge in a
+    // window narrower than the layout, moving left by `furthest` pixels at most; in a window
+    // narrower still they stay where they are laid out.
+    void KeepAtRightEdge(std::vector<QWidget*> controls, int furthest);
+
     // Makes the question area as tall as its lowest shown control needs (at least the rest of
     // the window's client height), and the window its client width wide, or wider by the
     // vertical scroll bar when there is one, but never wider than a 1024 pixels wide screen
@@ -40,12 +49,28 @@ class ScrollingBody : public QObject {
     // fit; shrunk, it is widened by the vertical scroll bar as far as the area allows.
     void OpenAt(const WindowPlace& place);
 
+  signals:
+    // The band's controls have moved with the window's width.
+    void BandArranged();
+    // The question area's visible size (without scroll bars) has changed; its controls may
+    // change with it before the area is sized to them.
+    void AreaResized(QSize visible);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // FitContent with its last arguments, for the height the window gets on its screen.
     void Fit();
+    // The question area's size: its shown controls' extent, at least its visible size.
+    void SizeQuestions();
+    QSize ShownExtent() const;
+    // Whether the band keeps to the window's width (its right-edge controls moved in).
+    bool BandFits() const;
+    // Whether the window is larger than any size FitContent gives it (enlarged or maximized):
+    // then it keeps its size.
+    bool MadeLargerByItsUser() const;
+    void ArrangeBand();
     void FollowHorizontalScroll(int offset);
 
     QWidget* window_;
@@ -56,6 +81,8 @@ class ScrollingBody : public QObject {
     QScrollArea* scrollArea_ = nullptr;
     QWidget* questions_ = nullptr;
     QPoint designedCorner_;
+    std::vector<std::pair<QWidget*, int>> rightEdgeControls_;  // with their laid-out left
+    int furthestShift_ = 0;
     bool opened_ = false;
     int clientWidth_ = 0;
     int clientHeight_ = 0;

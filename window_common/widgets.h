@@ -127,6 +127,9 @@ class FixedHeightItemDelegate : public QStyledItemDelegate {
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+    // A list that grows with its window (the single-question view) takes taller items.
+    void SetItemHeight(int itemHeight) { itemHeight_ = itemHeight; }
+
   protected:
     int ItemHeight() const { return itemHeight_; }
 

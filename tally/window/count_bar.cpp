@@ -21,6 +21,12 @@ void CountBar::SetCount(std::int64_t count) {
     update();
 }
 
+void CountBar::SetCell(int cellWidth, int height) {
+    cellWidth_ = cellWidth;
+    resize(width(), height);
+    SetCount(count_);
+}
+
 void CountBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), colour_);

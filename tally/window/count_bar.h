@@ -18,6 +18,8 @@ class CountBar : public QWidget {
     // A count of 0 or less shows no bar.
     void SetCount(std::int64_t count);
     std::int64_t Count() const { return count_; }
+    // The cell and the bar's height, for a view that grows with its window; the count stays.
+    void SetCell(int cellWidth, int height);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

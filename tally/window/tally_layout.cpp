@@ -2,6 +2,8 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
+#include <cmath>
 
 #include "window_common/background.h"
 #include "window_common/fonts.h"
@@ -20,6 +22,9 @@ using Sizing = CaptionLabel::Sizing;
 constexpr int kLayoutWidth = 988;
 // Everything above the first question box stays in view.
 constexpr int kBandHeight = 96;
+// How far the buttons move in from their places to stay inside a narrower window: 前へ stays
+// clear of the count of answer files tallied (LblSum).
+constexpr int kButtonsFurthestShift = 120;
 
 struct QuestionBoxPlace {
     int Left;
@@ -64,6 +69,63 @@ constexpr int kViewCountLeft = 48;
 constexpr int kViewBarLeft = 176;
 constexpr int kViewCellWidth = 18;  // one half-width character of the 35-pixel fixed font
 constexpr int kViewBarHeight = 35;
+
+// The single-question view as laid out, in the window's client area, and what it holds.
+constexpr QRect kViewBox(8, 104, 977, 585);
+constexpr QRect kViewQuestion(8, 40, 953, 65);
+constexpr QRect kViewAnswers(8, 112, 953, 465);
+constexpr int kViewTitleHeight = 32;
+constexpr int kViewFontHeight = 29;
+constexpr int kViewAnswerHeight = 35;
+// The window's client area as laid out, less the band: the view's size is for this area.
+constexpr QSize kViewArea(994, 695 - kBandHeight);
+
+// Gives the view's box `box` and lays out what it holds at `scale` times its laid-out
+// places and fonts: the question and the answers span the box's width.
+void SizeSingleQuestionView(const TallyLayout& ui, double scale, QSize box) {
+    const auto scaled = [scale](int length) { return static_cast<int>(std::lround(length * scale)); };
+    const int rightMargin = kViewBox.width() - kViewQuestion.right() - 1;
+    ui.GroupBox11->resize(box);
+    ui.GroupBox11->setFont(ProportionalGothic(scaled(kViewTitleHeight)));
+    const QFont font = ProportionalGothic(scaled(kViewFontHeight));
+    ui.Lbl110->setFont(font);
+    ui.Lbl110->setGeometry(scaled(kViewQuestion.x()), scaled(kViewQuestion.y()),
+                           box.width() - scaled(kViewQuestion.x()) - scaled(rightMargin),
+                           scaled(kViewQuestion.height()));
+    for (int choice = 1; choice <= kMaxChoices; ++choice) {
+        for (CaptionLabel* label : {ui.Lbl11[choice], ui.Lbln11[choice]}) {
+            label->setFont(font);
+            label->SetCaption(label->text());
+        }
+        ui.Lbl11[choice]->move(scaled(kViewChoiceLeft), scaled(kViewChoiceTops[choice]));
+        ui.Lbln11[choice]->move(scaled(kViewCountLeft), scaled(kViewCountTops[choice]));
+        ui.Lblg11[choice]->move(scaled(kViewBarLeft), scaled(kViewCountTops[choice]));
+        ui.Lblg11[choice]->SetCell(scaled(kViewCellWidth), scaled(kViewBarHeight));
+    }
+    ui.ListBox11->setFont(ProportionalGothic(scaled(kViewAnswerHeight)));
+    if (auto* lines = qobject_cast<window_common::FixedHeightItemDelegate*>(
+            ui.ListBox11->itemDelegate())) {
+        lines->SetItemHeight(scaled(kViewAnswerHeight));
+    }
+    ui.ListBox11->setGeometry(scaled(kViewAnswers.x()), scaled(kViewAnswers.y()),
+                              box.width() - scaled(kViewAnswers.x()) - scaled(rightMargin),
+                              box.height() - scaled(kViewAnswers.y()) -
+                                  scaled(kViewBox.height() - kViewAnswers.bottom() - 1));
+    ui.ListBox11->doItemsLayout();
+}
+
+// In a window larger than laid out (in both directions) the view fills the question area, its
+// content scaled by as much as both the area's width and its height allow; otherwise it keeps
+// its laid-out size, and scrolls where the window is smaller.
+void FitSingleQuestionView(const TallyLayout& ui, QSize visible) {
+    if (visible.width() < kViewArea.width() || visible.height() < kViewArea.height()) {
+        SizeSingleQuestionView(ui, 1.0, kViewBox.size());
+        return;
+    }
+    const double scale = std::min(static_cast<double>(visible.width()) / kViewArea.width(),
+                                  static_cast<double>(visible.height()) / kViewArea.height());
+    SizeSingleQuestionView(ui, scale, visible - (kViewArea - kViewBox.size()));
+}
 
 // The digit that names a question's controls: 0 stands for question 10.
 QString QuestionDigit(int question) {
@@ -134,24 +196,24 @@ void BuildQuestionBox(TallyLayout& ui, int question) {
 void BuildSingleQuestionView(TallyLayout& ui) {
     ui.GroupBox11 = new FlatGroupBox(Qt::white, ui.Body->Questions());
     ui.GroupBox11->setObjectName(QStringLiteral("GroupBox11"));
-    ui.Body->Place(ui.GroupBox11, {8, 104, 977, 585});
-    ui.GroupBox11->setFont(ProportionalGothic(32));
+    ui.Body->Place(ui.GroupBox11, kViewBox);
     ui.GroupBox11->setTitle(QStringLiteral("GroupBox11"));
 
-    const QFont viewFont = ProportionalGothic(29);
     ui.Lbl110 = MakeLabel(ui.GroupBox11, QStringLiteral("Lbl110"), QStringLiteral("Lbl110"),
-                          Sizing::Fixed, viewFont, {8, 40, 953, 65});
+                          Sizing::Fixed, ProportionalGothic(kViewFontHeight), kViewQuestion);
     ui.Lbl110->setWordWrap(true);
     window_common::SetBackground(ui.Lbl110, QColor(240, 240, 240));  // the button face
 
     for (int choice = 1; choice <= kMaxChoices; ++choice) {
         const QString suffix = QStringLiteral("11%1").arg(choice);
-        ui.Lbl11[choice] =
-            MakeLabel(ui.GroupBox11, QStringLiteral("Lbl") + suffix, QStringLiteral("Lbl110"),
-                      Sizing::Auto, viewFont, {kViewChoiceLeft, kViewChoiceTops[choice], 81, 29});
-        ui.Lbln11[choice] =
-            MakeLabel(ui.GroupBox11, QStringLiteral("Lbln") + suffix, QStringLiteral("Lbl110"),
-                      Sizing::Auto, viewFont, {kViewCountLeft, kViewCountTops[choice], 81, 29});
+        ui.Lbl11[choice] = MakeLabel(ui.GroupBox11, QStringLiteral("Lbl") + suffix,
+                                     QStringLiteral("Lbl110"), Sizing::Auto,
+                                     ProportionalGothic(kViewFontHeight),
+                                     {kViewChoiceLeft, kViewChoiceTops[choice], 81, 29});
+        ui.Lbln11[choice] = MakeLabel(ui.GroupBox11, QStringLiteral("Lbln") + suffix,
+                                      QStringLiteral("Lbl110"), Sizing::Auto,
+                                      ProportionalGothic(kViewFontHeight),
+                                      {kViewCountLeft, kViewCountTops[choice], 81, 29});
         ui.Lblg11[choice] = new CountBar(QColor(kBarColours[choice]), kViewCellWidth,
                                          kViewBarHeight, ui.GroupBox11);
         ui.Lblg11[choice]->setObjectName(QStringLiteral("Lblg") + suffix);
@@ -159,8 +221,10 @@ void BuildSingleQuestionView(TallyLayout& ui) {
     }
     // Long answers wrap, so the projector shows each whole.
     ui.ListBox11 = window_common::MakeWrappingList(ui.GroupBox11, QStringLiteral("ListBox11"),
-                                                   {8, 112, 953, 465}, 35);
-    ui.ListBox11->setFont(ProportionalGothic(35));
+                                                   kViewAnswers, kViewAnswerHeight);
+    SizeSingleQuestionView(ui, 1.0, kViewBox.size());
+    QObject::connect(ui.Body, &window_common::ScrollingBody::AreaResized, ui.GroupBox11,
+                     [ui](QSize visible) { FitSingleQuestionView(ui, visible); });
 }
 
 void ArrangeStackingAndTabOrder(const TallyLayout& ui) {
@@ -234,6 +298,8 @@ TallyLayout BuildTallyLayout(QWidget* window) {
 
     window->resize(kWindowPlace.ClientSize());
     ui.Body->OpenAt(kWindowPlace);
+    ui.Body->KeepAtRightEdge({ui.Button1, ui.Button2, ui.Button3, ui.Button4, ui.Button5},
+                             kButtonsFurthestShift);
     return ui;
 }
 

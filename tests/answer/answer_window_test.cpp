@@ -26,6 +26,7 @@
 #include "questionnaire/answer_sheet.h"
 #include "support/accessibility_events.h"
 #include "support/focus_indicator.h"
+#include "support/screen_fit.h"
 #include "support/held_open_elsewhere.h"
 #include "support/test_screens.h"
 #include "support/test_support.h"
@@ -903,6 +904,62 @@ TEST_P(AnswerWindowOnScreen, EveryControlShowsItsFocusAsARingAPupilSees) {
         EXPECT_TRUE(test_support::ShowsFocusIndicator(window, *focusable.Control, focusable.Area,
                                                       focusable.Depth))
             << focusable.What;
+    }
+}
+
+// Up to 150 %, the send button and the name field are on the screen whole, their captions
+// uncut, without a sideways scroll: on a screen too narrow for the window (1366 x 768 at 150 %)
+// the questions scroll sideways under the band, which keeps to the window's width.
+TEST_P(AnswerWindowOnScreen, TheSendButtonIsOnScreenWholeWithoutScrollingSideways) {
+    if (GetParam().Percent > 150) {
+        GTEST_SKIP() << "the band keeps to windows of the screens up to 150 %";
+    }
+    WriteTenQuestions("出席番号と名前");
+    TForm1& window = Open(test_support::FindScreen(GetParam()));
+    const auto* scrollArea = Get<QScrollArea>("QuestionArea");
+    for (const int notches : {0, 30}) {
+        SCOPED_TRACE(notches);
+        ASSERT_TRUE(TurnWheelOverQuestions(notches, Qt::Horizontal));
+        EXPECT_TRUE(test_support::ShownWhole(window, *Get(kSendButton)));
+        EXPECT_TRUE(test_support::ShownWhole(window, *Get("Ename")));
+        EXPECT_FALSE(Get("Ename")->geometry().intersects(Get(kSendButton)->geometry()));
+        EXPECT_TRUE(window.screen()->availableGeometry().contains(window.frameGeometry()));
+    }
+    if (scrollArea->horizontalScrollBar()->isVisible()) {
+        // The questions did scroll, under the band.
+        EXPECT_GT(scrollArea->horizontalScrollBar()->value(), 0);
+        EXPECT_LT(PlaceInWindow("GroupBox1").left(), 8);
+    } else {
+        EXPECT_EQ(PlaceInWindow(kSendButton), QRect(800, 40, 177, 41));
+    }
+    EXPECT_TRUE(ClickInView(kSendButton));
+    ExpectMessages({Sent});
+}
+
+// No scroll bar shows where the window shows its questions whole, whatever the style's bars
+// (the Windows style's vertical bar is wider than Fusion's); where they do not fit, the bar of
+// that direction shows.
+TEST_P(AnswerWindowOnScreen, ShowsOnlyTheScrollBarsItNeeds) {
+    for (const char* style : {"", "Windows"}) {
+        for (const bool tenQuestions : {false, true}) {
+            SCOPED_TRACE(std::string(style) + (tenQuestions ? " ten questions" : " four"));
+            const test_support::ScopedApplicationStyle scoped{QString::fromLatin1(style)};
+            if (tenQuestions) {
+                WriteTenQuestions();
+            } else {
+                WriteWorkedExample();
+            }
+            TForm1& window = Open(test_support::FindScreen(GetParam()));
+            QApplication::processEvents();
+            const auto* scrollArea = Get<QScrollArea>("QuestionArea");
+            EXPECT_TRUE(test_support::ShowsOnlyNeededScrollBars(
+                *scrollArea, test_support::QuestionAreaContent(window)));
+            // A screen at least as wide as an XGA projector holds the window's width.
+            if (window.screen()->availableGeometry().width() >= 1024) {
+                EXPECT_FALSE(scrollArea->horizontalScrollBar()->isVisible());
+            }
+            window.close();
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <QAccessible>
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include "questionnaire/platform/platform.h"
 #include "support/focus_indicator.h"
 #include "support/held_open_elsewhere.h"
+#include "support/screen_fit.h"
 #include "support/test_screens.h"
 #include "support/test_support.h"
 #include "support/window_test_fixture.h"
@@ -993,6 +995,98 @@ TEST_F(TallyWindow, AWindowShrunkToItsScreenMakesRoomForItsVerticalScrollBar) {
     }
 }
 
+// The single-question view as laid out: its box, question, rows, bars (a cell of 18 pixels
+// per respondent) and answer list, at `scale` times their places and fonts.
+struct ViewPlaces {
+    QRect Box;
+    int QuestionFont;
+    QPoint FirstChoice;
+    QPoint FirstCount;
+    QRect FirstBar;  // of a count of three
+    QPoint AnswersCorner;
+};
+
+ViewPlaces ScaledView(double scale, QSize box) {
+    const auto scaled = [scale](int length) { return static_cast<int>(std::lround(length * scale)); };
+    return {QRect(QPoint(8, 104), box),
+            scaled(29),
+            {scaled(16), scaled(112)},
+            {scaled(48), scaled(152)},
+            QRect(scaled(176), scaled(152), 3 * scaled(18), scaled(35)),
+            {scaled(8), scaled(112)}};
+}
+
+// In a window larger than laid out the single-question view fills it, its content scaled by
+// the same factor in both directions, a bar still one cell per respondent; at the laid-out
+// size it is exactly as laid out, also after being larger; the list view keeps its layout.
+TEST_F(TallyWindow, TheSingleQuestionViewGrowsWithALargerWindow) {
+    tally::TForm1& window = Open(&kTenQuestions);
+    for (const char* computer : {"PC-01", "PC-02", "PC-03"}) {
+        test_support::WriteBytes(std::string(computer) + ".ans", kTenAnswers);
+    }
+    ASSERT_TRUE(Click(kTallyButton));
+    const QRect listBox1 = PlaceInWindow("GroupBox1");
+    const QRect listBar = PlaceInWindow("Lblg11");
+    ASSERT_TRUE(Click(kSwitchViewButton));
+    auto* view = Get<QGroupBox>("GroupBox11");
+    const auto* scrollArea = Get<QScrollArea>("QuestionArea");
+    const QImage laidOut = view->grab().toImage();
+
+    struct Case {
+        const char* What;
+        QSize Client;  // empty: maximized
+        double Scale;
+    };
+    const Case cases[] = {
+        {"as laid out", {994, 695}, 1.0},
+        {"half as large again", {1491, 96 + 899}, 1.5},
+        {"wider only", {1400, 695}, 1.0},
+        {"maximized", {}, 0.0},
+        {"as laid out again", {994, 695}, 1.0},
+    };
+    for (const Case& tested : cases) {
+        SCOPED_TRACE(tested.What);
+        if (tested.Client.isEmpty()) {
+            window.showMaximized();
+        } else {
+            window.showNormal();
+            window.resize(tested.Client);
+        }
+        QApplication::processEvents();
+        const QSize area = scrollArea->viewport()->size();
+        const double scale =
+            tested.Client.isEmpty() ? std::min(area.width() / 994.0, area.height() / 599.0)
+                                    : tested.Scale;
+        if (tested.Client.isEmpty()) {
+            EXPECT_GT(scale, 1.5) << "maximized on 1920 x 1080";
+        }
+        // A window at least as large as laid out: the box fills it, as far from its edges.
+        const bool larger = area.width() >= 994 && area.height() >= 599;
+        const QSize box = larger ? area - QSize(17, 14) : QSize(977, 585);
+        const ViewPlaces expected = ScaledView(scale, box);
+        EXPECT_EQ(PlaceInWindow("GroupBox11"), expected.Box);
+        EXPECT_EQ(Get("Lbl110")->font().pixelSize(), expected.QuestionFont);
+        EXPECT_EQ(Get("Lbl111")->pos(), expected.FirstChoice);
+        EXPECT_EQ(Get("Lbln111")->pos(), expected.FirstCount);
+        EXPECT_EQ(Text("Lbln111"), U("3人"));
+        EXPECT_EQ(Get("Lblg111")->geometry(), expected.FirstBar);
+        EXPECT_EQ(Get("ListBox11")->pos(), expected.AnswersCorner);
+        for (QWidget* control : view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            EXPECT_TRUE(view->rect().contains(control->geometry()))
+                << control->objectName().toStdString();
+        }
+        EXPECT_FALSE(scrollArea->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(scrollArea->verticalScrollBar()->isVisible());
+        if (tested.Client == QSize(994, 695)) {
+            EXPECT_EQ(view->grab().toImage(), laidOut) << "not every pixel as laid out";
+        }
+    }
+    ASSERT_TRUE(Click(kSwitchViewButton));
+    EXPECT_EQ(PlaceInWindow("GroupBox1"), listBox1);
+    EXPECT_EQ(PlaceInWindow("Lblg11"), listBar);
+    EXPECT_EQ(PlaceInWindow("GroupBox1"), QRect(8, 96, 481, 137));
+}
+
 // Each screen of a school laptop or classroom computer, at each display scaling.
 class TallyWindowOnScreen : public TallyWindow,
                             public ::testing::WithParamInterface<test_support::TestScreen> {};
@@ -1083,6 +1177,72 @@ TEST_P(TallyWindowOnScreen, EveryControlShowsItsFocusAsARingTheTeacherSees) {
     const QSize view = window.findChild<QScrollArea*>()->viewport()->size();
     if (Get("ListBox11")->height() <= view.height()) {
         expectRing("ListBox11", ring);
+    }
+}
+
+// Up to 150 %, the buttons a teacher must reach are on the screen whole, their captions uncut,
+// without a sideways scroll, in both views: on a screen too narrow for the window (1366 x 768
+// at 150 %) the questions scroll sideways under the band, which keeps to the window's width.
+TEST_P(TallyWindowOnScreen, TheButtonsAreOnScreenWholeWithoutScrollingSideways) {
+    if (GetParam().Percent > 150) {
+        GTEST_SKIP() << "the band keeps to windows of the screens up to 150 %";
+    }
+    tally::TForm1& window = Open(&kTenQuestions, test_support::FindScreen(GetParam()));
+    test_support::WriteBytes("PC-01.ans", kTenAnswers);
+    ASSERT_TRUE(ClickInView(kTallyButton));
+    const auto* scrollArea = Get<QScrollArea>("QuestionArea");
+    const auto expectShownWhole = [&](std::initializer_list<QString> buttons) {
+        for (const int notches : {0, 30}) {
+            SCOPED_TRACE(notches);
+            ASSERT_TRUE(TurnWheelOverQuestions(notches, Qt::Horizontal));
+            for (const QString& button : buttons) {
+                EXPECT_TRUE(test_support::ShownWhole(window, *Get(button)));
+            }
+            EXPECT_TRUE(test_support::ShownWhole(window, *Get("LblSum")));
+            EXPECT_FALSE(Get("LblSum")->geometry().intersects(Get(kPreviousButton)->geometry()));
+        }
+        ASSERT_TRUE(TurnWheelOverQuestions(-30, Qt::Horizontal));
+    };
+    expectShownWhole({kTallyButton, kDeleteButton, kSwitchViewButton});
+    if (!scrollArea->horizontalScrollBar()->isVisible()) {
+        EXPECT_EQ(PlaceInWindow(kDeleteButton), QRect(903, 51, 83, 41));
+    }
+    ASSERT_TRUE(Click(kSwitchViewButton));
+    expectShownWhole(
+        {kTallyButton, kDeleteButton, kSwitchViewButton, kPreviousButton, kNextButton});
+    EXPECT_TRUE(Click(kNextButton));
+    EXPECT_EQ(SingleViewCaption(), U("第2問目"));
+    messages.NextConfirmation = false;
+    EXPECT_TRUE(Click(kDeleteButton));
+    ASSERT_EQ(messages.Shown.size(), 1u);
+    EXPECT_EQ(messages.Shown[0].Title, U("確認"));
+}
+
+// No scroll bar shows where the window shows its questions whole, in either view, whatever the
+// style's bars (the Windows style's vertical bar is wider than Fusion's); where they do not
+// fit, the bar of that direction shows.
+TEST_P(TallyWindowOnScreen, ShowsOnlyTheScrollBarsItNeeds) {
+    for (const char* style : {"", "Windows"}) {
+        for (const std::string* definition : {&kFourQuestions, &kTenQuestions}) {
+            SCOPED_TRACE(std::string(style) + (definition == &kTenQuestions ? " ten" : " four"));
+            const test_support::ScopedApplicationStyle scoped{QString::fromLatin1(style)};
+            tally::TForm1& window = Open(definition, test_support::FindScreen(GetParam()));
+            const auto* scrollArea = Get<QScrollArea>("QuestionArea");
+            for (const bool singleQuestion : {false, true}) {
+                SCOPED_TRACE(singleQuestion ? "single question" : "list");
+                if (singleQuestion) {
+                    ASSERT_TRUE(ClickInView(kSwitchViewButton));
+                }
+                QApplication::processEvents();
+                EXPECT_TRUE(test_support::ShowsOnlyNeededScrollBars(
+                    *scrollArea, test_support::QuestionAreaContent(window)));
+                // A screen at least as wide as an XGA projector holds the window's width.
+                if (window.screen()->availableGeometry().width() >= 1024) {
+                    EXPECT_FALSE(scrollArea->horizontalScrollBar()->isVisible());
+                }
+            }
+            window.close();
+        }
     }
 }
 
