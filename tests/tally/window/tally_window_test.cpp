@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QWindow>
 #include <filesystem>
 #include <string>
@@ -978,6 +979,40 @@ TEST_F(TallyWindow, BoxesAreTitledExactlyAsTheSystemShowsThem) {
         [](QMessageBox& box) { box.done(QMessageBox::Cancel); });
     EXPECT_EQ(titles, QStringList({U("確認"), U("Sumvik")}));
     EXPECT_TRUE(std::filesystem::exists("PC-01.ans")) << "No deletes nothing";
+}
+
+TEST_F(TallyWindow, EnterInTheRealDeletionConfirmationAnswersYesAndEscapeNo) {
+    test_support::WriteBytes("data.txt", kFourQuestions);
+    OpenOverRealBoxes();
+    test_support::WriteBytes("PC-01.ans", kFirstAnswer);
+    // The key goes to the box once it is the active window, as the teacher's keyboard gives it;
+    // a box the key leaves open is closed with No so that the test goes on.
+    const auto deleteAnsweringWith = [&](Qt::Key key) {
+        QStringList asked;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || QGuiApplication::focusWindow() != box->windowHandle()) {
+                return;
+            }
+            asked << box->text();
+            EXPECT_TRUE(test_support::PressKey(*box, key));
+            if (box->isVisible()) {
+                ADD_FAILURE() << "the key left the box open";
+                box->done(QMessageBox::Cancel);
+            }
+        });
+        answer.start(10);
+        EXPECT_TRUE(Click(kDeleteButton));
+        return asked;
+    };
+    const QStringList confirmation({U("個人データファイルを消去しますか？\n（集計結果.csvは残します)")});
+
+    EXPECT_EQ(deleteAnsweringWith(Qt::Key_Escape), confirmation);
+    EXPECT_TRUE(std::filesystem::exists("PC-01.ans")) << "Escape answers No";
+
+    EXPECT_EQ(deleteAnsweringWith(Qt::Key_Return), confirmation);
+    EXPECT_FALSE(std::filesystem::exists("PC-01.ans")) << "Enter answers Yes";
 }
 
 TEST_F(TallyWindow, AWindowShrunkToItsScreenMakesRoomForItsVerticalScrollBar) {
