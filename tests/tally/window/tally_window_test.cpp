@@ -596,6 +596,25 @@ TEST_F(TallyWindow, DeletingAsksFirstAndKeepsEverythingButTheAnswerFiles) {
     EXPECT_EQ(Items("ListBox3").size(), 2u);
 }
 
+TEST_F(TallyWindow, AfterDeletingTheNextTallyShowsNobodyAndNothingOfTheLastTally) {
+    Open(&kFourQuestions);
+    test_support::WriteBytes("PC-01.ans", kFirstAnswer);
+    test_support::WriteBytes("PC-02.ans", kSecondAnswer);
+    ASSERT_TRUE(Click(kTallyButton));
+    messages.NextConfirmation = true;
+    ASSERT_TRUE(Click(kDeleteButton));
+    ASSERT_EQ(Text("LblSum"), U("2人のデータを集計しました")) << "the deletion changes no result";
+
+    ASSERT_TRUE(Click(kTallyButton));
+
+    EXPECT_EQ(Text("LblSum"), U("0人のデータを集計しました"));
+    for (const char* count : {"Lbln11", "Lbln21", "Lbln23", "Lbln25", "Lbln42"}) {
+        EXPECT_FALSE(Shown(count)) << count;
+        EXPECT_FALSE(Shown(QString(count).replace("Lbln", "Lblg"))) << count;
+    }
+    EXPECT_TRUE(Items("ListBox3").empty());
+}
+
 TEST_F(TallyWindow, MissingDefinitionReportsAndOpensWithTheDesignContents) {
     const tally::TForm1& window = Open(nullptr);
 
