@@ -32,6 +32,12 @@ end
 
 local sections = {}
 local contents_link_title = "▲ 目次へ"
+local sections_seen = 0
+
+local function back_to_contents()
+  return pandoc.Div({pandoc.Para({pandoc.Link(contents_link_title, "#TOC")})},
+    pandoc.Attr("", {"to-contents"}))
+end
 
 function Header(header)
   if plain then
@@ -42,9 +48,11 @@ function Header(header)
     return underlined(text, header.level == 1 and "=" or "-")
   end
   if header.level == 1 then
-    local back = pandoc.Div({pandoc.Para({pandoc.Link(contents_link_title, "#TOC")})},
-      pandoc.Attr("", {"to-contents"}))
-    return {back, header}
+    sections_seen = sections_seen + 1
+    if sections_seen == 1 then
+      return nil
+    end
+    return {back_to_contents(), header}
   end
 end
 
@@ -82,6 +90,8 @@ function Pandoc(document)
       local title = pandoc.utils.stringify(document.meta.title)
       document.blocks:insert(1, underlined(title, "="))
     end
+  else
+    document.blocks:insert(back_to_contents())
   end
   return document
 end
