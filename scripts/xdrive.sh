@@ -170,6 +170,10 @@ press_tally() {
   click 787 71 # アンケート集計 (695,51, 185 x 41)
 }
 
+press_delete() {
+  click 944 71 # データの消去 (903,51, 83 x 41)
+}
+
 press_single_question_view() {
   click 607 71 # １問ごと拡大表示 (535,51, 145 x 41)
 }

@@ -1,8 +1,9 @@
 -- pandoc filter of the teachers' guide: one source, two forms.
--- Plain text (はじめにお読みください.txt): the title and headings underlined, each picture
--- named where it stands, characters code page 932 lacks in words, what only the page needs
--- left out.
--- HTML (はじめにお読みください.html): what only the text needs left out.
+-- Plain text (はじめにお読みください.txt): the title and headings underlined, the sections
+-- listed under the title, each picture named where it stands, characters code page 932 lacks
+-- in words, what only the page needs left out.
+-- HTML (はじめにお読みください.html): what only the text needs left out, a link back to the
+-- contents (which pandoc makes) at the end of each section.
 
 local plain = FORMAT == "plain"
 
@@ -29,9 +30,29 @@ function Div(div)
   end
 end
 
+local sections = {}
+local contents_link_title = "▲ 目次へ"
+local sections_seen = 0
+
+local function back_to_contents()
+  return pandoc.Div({pandoc.Para({pandoc.Link(contents_link_title, "#TOC")})},
+    pandoc.Attr("", {"to-contents"}))
+end
+
 function Header(header)
   if plain then
-    return underlined(pandoc.utils.stringify(header), header.level == 1 and "=" or "-")
+    local text = pandoc.utils.stringify(header)
+    if header.level == 1 then
+      table.insert(sections, text)
+    end
+    return underlined(text, header.level == 1 and "=" or "-")
+  end
+  if header.level == 1 then
+    sections_seen = sections_seen + 1
+    if sections_seen == 1 then
+      return nil
+    end
+    return {back_to_contents(), header}
   end
 end
 
@@ -51,10 +72,26 @@ function Image(image)
   end
 end
 
+-- The text's contents: the sections by name, after the title and the note above them.
+local function contents()
+  local lines = {pandoc.Str("目次"), pandoc.LineBreak(), pandoc.Str("----")}
+  for _, section in ipairs(sections) do
+    table.insert(lines, pandoc.LineBreak())
+    table.insert(lines, pandoc.Str("　" .. section))
+  end
+  return pandoc.Para(lines)
+end
+
 function Pandoc(document)
-  if plain and document.meta.title then
-    local title = pandoc.utils.stringify(document.meta.title)
-    document.blocks:insert(1, underlined(title, "="))
+  if plain then
+    local after_note = document.blocks[1] and document.blocks[1].t == "Div" and 2 or 1
+    document.blocks:insert(after_note, contents())
+    if document.meta.title then
+      local title = pandoc.utils.stringify(document.meta.title)
+      document.blocks:insert(1, underlined(title, "="))
+    end
+  else
+    document.blocks:insert(back_to_contents())
   end
   return document
 end

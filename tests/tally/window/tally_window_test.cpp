@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QWindow>
 #include <filesystem>
 #include <string>
@@ -597,6 +598,25 @@ TEST_F(TallyWindow, DeletingAsksFirstAndKeepsEverythingButTheAnswerFiles) {
     EXPECT_EQ(Items("ListBox3").size(), 2u);
 }
 
+TEST_F(TallyWindow, AfterDeletingTheNextTallyShowsNobodyAndNothingOfTheLastTally) {
+    Open(&kFourQuestions);
+    test_support::WriteBytes("PC-01.ans", kFirstAnswer);
+    test_support::WriteBytes("PC-02.ans", kSecondAnswer);
+    ASSERT_TRUE(Click(kTallyButton));
+    messages.NextConfirmation = true;
+    ASSERT_TRUE(Click(kDeleteButton));
+    ASSERT_EQ(Text("LblSum"), U("2人のデータを集計しました")) << "the deletion changes no result";
+
+    ASSERT_TRUE(Click(kTallyButton));
+
+    EXPECT_EQ(Text("LblSum"), U("0人のデータを集計しました"));
+    for (const char* count : {"Lbln11", "Lbln21", "Lbln23", "Lbln25", "Lbln42"}) {
+        EXPECT_FALSE(Shown(count)) << count;
+        EXPECT_FALSE(Shown(QString(count).replace("Lbln", "Lblg"))) << count;
+    }
+    EXPECT_TRUE(Items("ListBox3").empty());
+}
+
 TEST_F(TallyWindow, MissingDefinitionReportsAndOpensWithTheDesignContents) {
     const tally::TForm1& window = Open(nullptr);
 
@@ -980,6 +1000,40 @@ TEST_F(TallyWindow, BoxesAreTitledExactlyAsTheSystemShowsThem) {
         [](QMessageBox& box) { box.done(QMessageBox::Cancel); });
     EXPECT_EQ(titles, QStringList({U("確認"), U("Sumvik")}));
     EXPECT_TRUE(std::filesystem::exists("PC-01.ans")) << "No deletes nothing";
+}
+
+TEST_F(TallyWindow, EnterInTheRealDeletionConfirmationAnswersYesAndEscapeNo) {
+    test_support::WriteBytes("data.txt", kFourQuestions);
+    OpenOverRealBoxes();
+    test_support::WriteBytes("PC-01.ans", kFirstAnswer);
+    // The key goes to the box once it is the active window, as the teacher's keyboard gives it;
+    // a box the key leaves open is closed with No so that the test goes on.
+    const auto deleteAnsweringWith = [&](Qt::Key key) {
+        QStringList asked;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || QGuiApplication::focusWindow() != box->windowHandle()) {
+                return;
+            }
+            asked << box->text();
+            EXPECT_TRUE(test_support::PressKey(*box, key));
+            if (box->isVisible()) {
+                ADD_FAILURE() << "the key left the box open";
+                box->done(QMessageBox::Cancel);
+            }
+        });
+        answer.start(10);
+        EXPECT_TRUE(Click(kDeleteButton));
+        return asked;
+    };
+    const QStringList confirmation({U("個人データファイルを消去しますか？\n（集計結果.csvは残します)")});
+
+    EXPECT_EQ(deleteAnsweringWith(Qt::Key_Escape), confirmation);
+    EXPECT_TRUE(std::filesystem::exists("PC-01.ans")) << "Escape answers No";
+
+    EXPECT_EQ(deleteAnsweringWith(Qt::Key_Return), confirmation);
+    EXPECT_FALSE(std::filesystem::exists("PC-01.ans")) << "Enter answers Yes";
 }
 
 TEST_F(TallyWindow, AWindowShrunkToItsScreenMakesRoomForItsVerticalScrollBar) {
