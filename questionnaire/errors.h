@@ -66,6 +66,8 @@ inline constexpr int NotEnoughMemory = 8;
 inline constexpr int SharingViolation = 32;
 inline constexpr int LockViolation = 33;
 inline constexpr int DiskFull = 112;
+// The file was replaced under its open handle (ESTALE on POSIX: NFS).
+inline constexpr int FileInvalid = 1006;
 }  // namespace system_error_code
 
 // The user's text (CP932) for a system error code.

@@ -132,7 +132,8 @@ struct FolderEntry {
     bool IsHiddenOrSystem = false;
 };
 
-// The entries of the working folder, in the system's order; empty when it cannot be searched.
+// The entries of the working folder, in the system's order. Throws IoError when the folder
+// cannot be listed or its listing fails part-way, never passing that off as an empty folder.
 std::vector<FolderEntry> ListWorkingFolder();
 
 // Code page 932 conversion. A character the target cannot hold becomes "?".

@@ -190,9 +190,10 @@ std::vector<FolderEntry> FolderEntries() {
     std::vector<FolderEntry> entries;
     DIR* folder = ::opendir(".");
     if (folder == nullptr) {
-        return entries;
+        ThrowLastError();
     }
-    while (const dirent* entry = ::readdir(folder)) {
+    // readdir() ends a listing and fails alike, with nothing; only errno tells them apart.
+    for (errno = 0; const dirent* entry = ::readdir(folder); errno = 0) {
         const std::string_view name(entry->d_name);
         // A link is never a plain file, whatever it points to.
         bool plainFile = entry->d_type == DT_REG;
@@ -204,7 +205,12 @@ std::vector<FolderEntry> FolderEntries() {
         }
         entries.push_back({std::string(name), plainFile, name.front() == '.'});
     }
+    const int error = errno;
     ::closedir(folder);
+    if (error != 0) {
+        errno = error;
+        ThrowLastError();
+    }
     return entries;
 }
 

@@ -228,7 +228,11 @@ std::vector<FolderEntry> FolderEntries() {
     WIN32_FIND_DATAW found{};
     const HANDLE search = ::FindFirstFileW(L"*", &found);
     if (search == INVALID_HANDLE_VALUE) {
-        return entries;
+        // A drive's root holds no "." or "..": nothing found there is an empty folder.
+        if (::GetLastError() == ERROR_FILE_NOT_FOUND) {
+            return entries;
+        }
+        ThrowLastError();
     }
     do {
         // A name code page 932 cannot hold could not be opened again by its text; no program
@@ -244,7 +248,11 @@ std::vector<FolderEntry> FolderEntries() {
              (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0,
              (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0});
     } while (::FindNextFileW(search, &found));
+    const DWORD error = ::GetLastError();
     ::FindClose(search);
+    if (error != ERROR_NO_MORE_FILES) {
+        throw IoError(static_cast<int>(error));
+    }
     return entries;
 }
 

@@ -115,7 +115,8 @@ void CloseFile(std::intptr_t file);
 bool IsReadOnlyFile(const std::string& fileName);
 
 // Every entry of the working folder, "." and ".." among them where the system lists them, in
-// the system's order; empty when it cannot be searched.
+// the system's order. A folder that cannot be listed, or whose listing fails part-way, throws
+// IoError: a share that stalls must not pass for an empty folder.
 std::vector<FolderEntry> FolderEntries();
 
 }  // namespace questionnaire::platform::system_calls

@@ -1,6 +1,7 @@
 #include "answer_listing.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -38,6 +39,20 @@ std::string FoldedName(std::string_view name) {
     return folded;
 }
 
+// The listing's order: case ignored first; the raw bytes decide between names that differ only
+// in case, so two listings of the same folder always come out in the same order.
+struct Listed {
+    std::string Key;
+    std::string Name;
+    bool operator<(const Listed& other) const {
+        return Key != other.Key ? Key < other.Key : Name < other.Name;
+    }
+};
+
+bool ListedBefore(const std::string& first, const std::string& second) {
+    return Listed{FoldedName(first), first} < Listed{FoldedName(second), second};
+}
+
 }  // namespace
 
 bool IsAnswerFile(const questionnaire::platform::FolderEntry& entry) {
@@ -49,15 +64,7 @@ bool IsAnswerFile(const questionnaire::platform::FolderEntry& entry) {
 }
 
 std::vector<std::string> ListAnswerFiles() {
-    // Case ignored first; the raw bytes decide between names that differ only in case, so two
-    // listings of the same folder always come out in the same order. Each name is folded once.
-    struct Listed {
-        std::string Key;
-        std::string Name;
-        bool operator<(const Listed& other) const {
-            return Key != other.Key ? Key < other.Key : Name < other.Name;
-        }
-    };
+    // Each name is folded once.
     std::vector<Listed> listed;
     for (auto& entry : platform::ListWorkingFolder()) {
         if (IsAnswerFile(entry)) {
@@ -70,6 +77,15 @@ std::vector<std::string> ListAnswerFiles() {
     for (Listed& item : listed) {
         names.push_back(std::move(item.Name));
     }
+    return names;
+}
+
+std::vector<std::string> ListedInEither(const std::vector<std::string>& first,
+                                        const std::vector<std::string>& second) {
+    std::vector<std::string> names;
+    names.reserve(first.size());
+    std::set_union(first.begin(), first.end(), second.begin(), second.end(),
+                   std::back_inserter(names), ListedBefore);
     return names;
 }
 

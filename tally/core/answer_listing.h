@@ -17,6 +17,10 @@ bool IsAnswerFile(const questionnaire::platform::FolderEntry& entry);
 // the raw bytes.
 std::vector<std::string> ListAnswerFiles();
 
+// The names of two listings as ListAnswerFiles() gives them, each name once, in that order.
+std::vector<std::string> ListedInEither(const std::vector<std::string>& first,
+                                        const std::vector<std::string>& second);
+
 // An answer file as a deletion lists it: its name and which file it was when listed.
 struct ListedAnswerFile {
     std::string Name;

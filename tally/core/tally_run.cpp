@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "answer_listing.h"
 #include "integer_text.h"
@@ -43,24 +44,150 @@ HeaderKinds KindsOfHeader(std::string_view header) {
     return kinds;
 }
 
-// On a network share a file listed a moment ago can be missing for a moment while another
-// computer replaces it (seen on Samba through smbnetfs): it is looked for again for about half
-// a second before its absence stops the run.
+// How the run waits for what a network share does for a moment while another computer replaces
+// a file, each wait a named bound:
+// - a file listed a moment ago can be missing (Samba through smbnetfs): it is looked for again,
+//   kLookAgainAttempts times kLookAgainPause apart, about half a second, before its absence
+//   stops the run;
+// - a file replaced between its opening and its reading reads as stale (kernel NFS: ESTALE,
+//   the system's code 1006): it is opened again by name and read from its start, up to
+//   kStaleReadAttempts times in all, kLookAgainPause apart;
+// - a listing taken while smbnetfs replaces a file by removing the old one and then renaming
+//   the new one lacks that file: the folder is listed twice, kSecondListingAfter apart, and
+//   every name either listing holds is tallied.
+constexpr int kLookAgainAttempts = 25;
+constexpr auto kLookAgainPause = std::chrono::milliseconds(20);
+constexpr int kStaleReadAttempts = 10;
+constexpr auto kSecondListingAfter = kLookAgainPause;
+
 void OpenListedAnswerFile(std::optional<questionnaire::platform::InputFile>& file,
                           const std::string& name) {
-    constexpr int kAttempts = 25;
     for (int attempt = 1;; ++attempt) {
         try {
             file.emplace(name);
             return;
         } catch (const questionnaire::IoError& error) {
             if (error.SystemCode() != questionnaire::system_error_code::FileNotFound ||
-                attempt >= kAttempts) {
+                attempt >= kLookAgainAttempts) {
                 throw;
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(kLookAgainPause);
     }
+}
+
+bool IsStale(const questionnaire::IoError& error) {
+    return error.SystemCode() == questionnaire::system_error_code::FileInvalid;
+}
+
+// What one reading of an answer file shows, held back until the file is read to its end (or
+// fails for good), so that a file read again from its start is shown once.
+class HeldBackDisplay : public TallyDisplay {
+  public:
+    void PrepareListView() override {}
+    void ShowAnswerFileCount(std::size_t) override {}
+    void RefreshQuestion(int question, const ChoiceTotals& totals) override {
+        calls_.push_back({question, totals, {}});
+    }
+    void AppendFreeTextAnswer(int question, const std::string& answer) override {
+        calls_.push_back({question, std::nullopt, answer});
+    }
+    void ShowOn(TallyDisplay& display) const {
+        for (const Call& call : calls_) {
+            if (call.Totals) {
+                display.RefreshQuestion(call.Question, *call.Totals);
+            } else {
+                display.AppendFreeTextAnswer(call.Question, call.Answer);
+            }
+        }
+    }
+
+  private:
+    struct Call {
+        int Question = 0;
+        std::optional<ChoiceTotals> Totals;  // a refresh; a free-text answer otherwise
+        std::string Answer;
+    };
+    std::vector<Call> calls_;
+};
+
+// Tallies one listed answer file into row and totals; false when the name no longer holds a
+// plain file (a FIFO, a link or a folder put in its place since the listing is no answer file,
+// as it would not have been listed). A file found stale is opened again by name and read again
+// from its start, which reads the send that is there now.
+bool TallyListedAnswerFile(const std::string& name, AnswerRow& row, TallyTotals& totals,
+                           TallyDisplay& display) {
+    for (int attempt = 1;; ++attempt) {
+        TallyTotals reading = totals;
+        HeldBackDisplay shown;
+        try {
+            std::optional<questionnaire::platform::InputFile> file;
+            OpenListedAnswerFile(file, name);
+            if (!file->IsPlainFile()) {
+                return false;
+            }
+            TallyAnswerFile(
+                [&file](char* buffer, std::size_t size) { return file->Read(buffer, size); }, row,
+                reading, shown);
+        } catch (const questionnaire::IoError& error) {
+            if (IsStale(error) && attempt < kStaleReadAttempts) {
+                std::this_thread::sleep_for(kLookAgainPause);
+                continue;
+            }
+            // What the file gave up to its failure stays shown, as for any failure.
+            shown.ShowOn(display);
+            throw;
+        } catch (...) {
+            shown.ShowOn(display);
+            throw;
+        }
+        totals = reading;
+        shown.ShowOn(display);
+        return true;
+    }
+}
+
+// The answer files of two listings kSecondListingAfter apart: a pupil whose send was between
+// the removal of the old file and the rename of the new one at the first is there at the
+// second, and the names are known before any file is read, so rows and free-text answers keep
+// the listing's order. Reading 1,000 files on a share takes far longer than the wait.
+std::vector<std::string> ListAnswerFilesOfThisRun() {
+    const std::vector<std::string> first = ListAnswerFiles();
+    std::this_thread::sleep_for(kSecondListingAfter);
+    return ListedInEither(first, ListAnswerFiles());
+}
+
+// Tallies the listed answer files into the tables and the display; the number tallied.
+std::size_t TallyListedAnswerFiles(const std::vector<std::string>& names, TallyTables& tables,
+                                   TallyDisplay& display) {
+    display.PrepareListView();
+    // Bars of an earlier run must not survive for questions this run never refreshes.
+    const ChoiceTotals zero{};
+    for (int q = 1; q <= kMaxQuestions; ++q) {
+        display.RefreshQuestion(q, zero);
+    }
+
+    const std::size_t count = names.size();
+    tables.AnswerTable.assign(count, AnswerRow{});
+    display.ShowAnswerFileCount(count);
+
+    TallyTotals totals;
+    std::size_t tallied = 0;
+    for (const std::string& name : names) {
+        // A failure names its file: among forty, the teacher must know which one to move away.
+        try {
+            if (TallyListedAnswerFile(name, tables.AnswerTable[tallied], totals, display)) {
+                ++tallied;
+            }
+        } catch (...) {
+            questionnaire::RethrowNamingFile(name);
+        }
+    }
+    if (tallied != count) {
+        tables.AnswerTable.resize(tallied);
+        display.ShowAnswerFileCount(tallied);
+    }
+    return tallied;
 }
 
 }  // namespace
@@ -123,41 +250,9 @@ void TallyAnswerFile(std::string_view bytes, AnswerRow& row, TallyTotals& totals
 }
 
 std::size_t RunTally(TallyTables& tables, TallyDisplay& display) {
-    display.PrepareListView();
-    // Bars of an earlier run must not survive for questions this run never refreshes.
-    const ChoiceTotals zero{};
-    for (int q = 1; q <= kMaxQuestions; ++q) {
-        display.RefreshQuestion(q, zero);
-    }
-
-    const std::vector<std::string> names = ListAnswerFiles();
-    const std::size_t count = names.size();
-    tables.AnswerTable.assign(count, AnswerRow{});
-    display.ShowAnswerFileCount(count);
-
-    TallyTotals totals;
-    std::size_t tallied = 0;
-    for (std::size_t f = 0; f < count; ++f) {
-        // A failure names its file: among forty, the teacher must know which one to move away.
-        try {
-            // Something put in place of the file since the listing (a FIFO, a link, a folder)
-            // is no answer file, as it would not have been listed.
-            std::optional<questionnaire::platform::InputFile> file;
-            OpenListedAnswerFile(file, names[f]);
-            if (file->IsPlainFile()) {
-                TallyAnswerFile(
-                    [&file](char* buffer, std::size_t size) { return file->Read(buffer, size); },
-                    tables.AnswerTable[tallied++], totals, display);
-            }
-        } catch (...) {
-            questionnaire::RethrowNamingFile(names[f]);
-        }
-    }
-    if (tallied != count) {
-        tables.AnswerTable.resize(tallied);
-        display.ShowAnswerFileCount(tallied);
-    }
-
+    // A listing that fails ends the run before anything is shown or written.
+    const std::vector<std::string> names = ListAnswerFilesOfThisRun();
+    const std::size_t tallied = TallyListedAnswerFiles(names, tables, display);
     WriteResultFile(tables, tallied);
     return tallied;
 }

@@ -46,7 +46,11 @@ void TallyAnswerFile(const questionnaire::ByteSource& source, AnswerRow& row, Ta
 void TallyAnswerFile(std::string_view bytes, AnswerRow& row, TallyTotals& totals,
                      TallyDisplay& display);
 
-// The whole run: prepare, list, count, read every file, write the result file.
+// The whole run: list, prepare, count, read every file, write the result file. The folder is
+// listed twice a moment apart and every name either listing holds is read, so that a pupil whose
+// send replaces the file as the folder is listed is counted; a file replaced under the run as
+// it reads it is read again from the send that is there. A listing that fails ends the run
+// before anything is shown or written.
 // Throws IoError or NotAnIntegerError at the point of failure, as InFile<...> naming the answer
 // file when it came from one; what was shown stays shown.
 // Returns the number of answer files.

@@ -284,9 +284,9 @@ TEST(PrivateFolder, PupilsWriteTheirOwnAnswersOnlyAndTheTeacherTalliesAndDeletes
              return kDone;
          },
          kAccessDenied},
+        // A listing refused is an error, never an empty folder.
         {"list the answer files",
-         [](const Pupil&) { return std::to_string(tally::ListAnswerFiles().size()) + " files"; },
-         "0 files"},
+         [](const Pupil&) { return Outcome([] { tally::ListAnswerFiles(); }); }, kAccessDenied},
         {"read data.txt", [&](const Pupil&) { return read("data.txt"); }, kDone},
         {"read its own answers", [&](const Pupil& p) { return read(AnswerFile(p.Computer)); },
          kDone},
@@ -302,12 +302,8 @@ TEST(PrivateFolder, PupilsWriteTheirOwnAnswersOnlyAndTheTeacherTalliesAndDeletes
         {"delete the result file", [&](const Pupil&) { return remove(resultFile); }, kAccessDenied},
         {"replace data.txt", [&](const Pupil&) { return replace("data.txt"); }, kAccessDenied},
         {"delete data.txt", [&](const Pupil&) { return remove("data.txt"); }, kAccessDenied},
-        {"delete all answer files",
-         [](const Pupil&) {
-             tally::DeleteAnswerFiles();
-             return kDone;
-         },
-         kDone},
+        {"delete all answer files", [](const Pupil&) { return Outcome(tally::DeleteAnswerFiles); },
+         kAccessDenied},
     };
     for (const Pupil& pupil : pupils) {
         for (const Attempt& attempt : attempts) {
