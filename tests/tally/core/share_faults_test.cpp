@@ -124,9 +124,9 @@ void WriteThreePupils() {
 const std::vector<std::string> kThreePupilsShown = [] {
     std::vector<std::string> calls = tally_test::RunStart();
     for (const std::string& call :
-         {std::string("count 3"), RecordingDisplay::Refresh(1, {1, 0}),
-          RecordingDisplay::FreeText(2, "一"), RecordingDisplay::Refresh(1, {1, 1}),
-          RecordingDisplay::FreeText(2, "二"), RecordingDisplay::Refresh(1, {2, 1}),
+         {std::string("count 3"), RecordingDisplay::Refresh(1, {1, 0, 0, 0, 0}),
+          RecordingDisplay::FreeText(2, "一"), RecordingDisplay::Refresh(1, {1, 1, 0, 0, 0}),
+          RecordingDisplay::FreeText(2, "二"), RecordingDisplay::Refresh(1, {2, 1, 0, 0, 0}),
           RecordingDisplay::FreeText(2, "三")}) {
         calls.push_back(call);
     }
