@@ -129,7 +129,9 @@ bool IsWindowsDeviceName(std::string_view fileName) {
     for (const char c : base) {
         name += upper(c);
     }
-    if (name == "CON" || name == "PRN" || name == "AUX" || name == "NUL") {
+    // CreateFile opens CONIN$ and CONOUT$ as the console's input and output.
+    if (name == "CON" || name == "PRN" || name == "AUX" || name == "NUL" || name == "CONIN$" ||
+        name == "CONOUT$") {
         return true;
     }
     return name.size() == 4 && (name.starts_with("COM") || name.starts_with("LPT")) &&
