@@ -135,7 +135,8 @@ struct FolderEntry {
 // The entries of the working folder, in the system's order; empty when it cannot be searched.
 std::vector<FolderEntry> ListWorkingFolder();
 
-// Code page 932 conversion. A character the target cannot hold becomes "?".
+// Code page 932 conversion. A character the target cannot hold becomes "?"; the characters of
+// kOtherCp932Forms (cp932_forms.h: 〜 as U+301C and the like) take their code page 932 bytes.
 std::string Cp932ToUtf8(std::string_view cp932);
 std::string Utf8ToCp932(std::string_view utf8);
 

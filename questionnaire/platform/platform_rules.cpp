@@ -14,6 +14,7 @@
 
 #include "../cp932.h"
 #include "../errors.h"
+#include "cp932_forms.h"
 #include "platform.h"
 #include "replace_retry.h"
 #include "system_calls.h"
@@ -147,7 +148,7 @@ std::string Cp932ToUtf8(std::string_view cp932) {
 }
 
 std::string Utf8ToCp932(std::string_view utf8) {
-    return sys::Utf8ToCp932(utf8);
+    return sys::Utf8ToCp932(WithCp932Forms(utf8));
 }
 
 SystemComputerName ComputerNameFromSystemName(std::string_view utf8) {

@@ -449,6 +449,25 @@ TEST_F(AnswerWindowTest, CharactersWithoutACp932FormAreSentAsQuestionMarksOnlyWh
     EXPECT_NE(file.find(Sjis("楽しい???\r\n")), std::string::npos);
 }
 
+TEST_F(AnswerWindowTest, CharactersTypedInTheirJisFormsAreSentAsCodePage932Has) {
+    WriteWorkedExample();
+    Open();
+    // As a Mac's input method commits them: — U+2014, 〜 U+301C, − U+2212, ‖ U+2016, ¢ £ ¬,
+    // and ¥ U+00A5 from a Mac's yen key.
+    ASSERT_TRUE(TypeInto("Ename", "山田\u2014花子"));
+    ASSERT_TRUE(TypeInto("Memo3", "1\u301C3時間\u2212\u2016\u00A2\u00A3\u00AC\u00A5"));
+    ASSERT_TRUE(Click(kSendButton));
+
+    ExpectMessages({Sent});
+    const std::string file = AnswerFileBytes();
+    EXPECT_NE(file.find("\r\n" + Sjis("山田") + "\x81\x5C" + Sjis("花子") + "\r\n"),
+              std::string::npos);
+    EXPECT_NE(file.find("\r\n1\x81\x60"
+                        "3" +
+                        Sjis("時間") + "\x81\x7C\x81\x61\x81\x91\x81\x92\x81\xCA\x5C\r\n"),
+              std::string::npos);
+}
+
 TEST_F(AnswerWindowTest, ClickingAChoiceWordTicksItAndNothingLooksChosenUnticked) {
     WriteWorkedExample();
     Open();
