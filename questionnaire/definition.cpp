@@ -153,7 +153,9 @@ void ConvertFromUtf8(std::string& text) {
 
 }  // namespace
 
-QuestionnaireDefinition ReadQuestionnaireDefinition(const ByteSource& source) {
+QuestionnaireDefinition ReadQuestionnaireDefinition(const ByteSource& fileBytes) {
+    // UTF-16 with its mark is read as the same text in UTF-8 with its mark.
+    const ByteSource source = Utf16AsUtf8(fileBytes);
     Utf8Watch watch;
     TextLineReader reader([&](char* buffer, std::size_t size) {
         const std::size_t count = source(buffer, size);
