@@ -65,7 +65,8 @@ inline constexpr std::string_view kDefinitionFileName = "data.txt";
 QuestionnaireDefinition ReadQuestionnaireDefinition(const ByteSource& source);
 QuestionnaireDefinition ParseQuestionnaireDefinition(std::string_view bytes);
 
-// Reads "data.txt" from the working folder. Throws IoError when it cannot be read.
+// Reads "data.txt" from the working folder. Throws InFile<IoError>, naming the file in the
+// working folder, when it cannot be read.
 QuestionnaireDefinition ReadQuestionnaireDefinition();
 
 }  // namespace questionnaire

@@ -408,9 +408,15 @@ TEST_F(AnswerWindowTest, FullDiskIsReportedAndThePreviousAnswersKept) {
     EXPECT_EQ(AnswerFileBytes(), previous);
 }
 
+// The start-up box: the error's text as ever, then data.txt where the program looked for it.
+std::pair<ShownMessage::Kind, QString> DefinitionError(const QString& text) {
+    return {ShownMessage::Kind::Error,
+            text + QLatin1Char('\n') + test_support::DefinitionFileInWorkingFolder()};
+}
+
 TEST_F(AnswerWindowTest, MissingDefinitionLeavesTheDesignedWindowThatStillSends) {
     const TForm1& window = Open();
-    ExpectMessages({{ShownMessage::Kind::Error, "ファイルが見つかりません."}});
+    ExpectMessages({DefinitionError("ファイルが見つかりません.")});
 
     EXPECT_EQ(Text("Label1"), "Label1");
     EXPECT_EQ(Text("Label2"), "このアンケートの説明");
@@ -424,7 +430,14 @@ TEST_F(AnswerWindowTest, MissingDefinitionLeavesTheDesignedWindowThatStillSends)
     ASSERT_TRUE(TypeInto("Ename", "山田"));
     ASSERT_TRUE(Click(kSendButton));
     EXPECT_EQ(AnswerFileBytes(), ThisComputersFile("山田\n[END]\n"));
-    ExpectMessages({{ShownMessage::Kind::Error, "ファイルが見つかりません."}, Sent});
+    ExpectMessages({DefinitionError("ファイルが見つかりません."), Sent});
+}
+
+TEST_F(AnswerWindowTest, ADefinitionThatCannotBeReadIsNamedWithTheWorkingFolder) {
+    // A folder named data.txt: refused as a file of that name is.
+    std::filesystem::create_directory("data.txt");
+    Open();
+    ExpectMessages({DefinitionError("ファイルへのアクセスが拒否されました.")});
 }
 
 TEST_F(AnswerWindowTest, CharactersWithoutACp932FormAreSentAsQuestionMarksOnlyWhenAgreed) {
