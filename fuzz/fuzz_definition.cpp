@@ -1,7 +1,8 @@
 // Any bytes read as data.txt give exactly the definition a small model of the reading rules
 // gives: header lines, markers (exact, upper case, first three bytes, from line 4 on), choice
 // lists ending at an empty line, a marker or the fifth choice, ten questions at most, and
-// UTF-8 texts (as the file's first 64 KiB tell) converted to code page 932.
+// UTF-8 texts (as the file's first 64 KiB tell; UTF-16 with its mark read as UTF-8 with it)
+// converted to code page 932.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,7 +26,9 @@ QuestionKind ModelMarker(const std::string& line) {
                             : QuestionKind::None;
 }
 
-questionnaire::QuestionnaireDefinition ModelDefinition(std::string_view bytes) {
+questionnaire::QuestionnaireDefinition ModelDefinition(std::string_view fileBytes) {
+    const std::string decoded = model::Utf16FileAsUtf8(fileBytes);
+    const std::string_view bytes = decoded;
     const std::vector<std::string> lines = model::Lines(bytes);
     const auto line = [&](std::size_t k) {
         return k <= lines.size() ? lines[k - 1] : std::string();

@@ -99,6 +99,48 @@ constexpr bool IsTrailByte(unsigned char byte) {
     return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
 }
 
+// The bytes of data.txt as read: with a UTF-16 byte-order mark (FF FE little endian, FE FF big
+// endian) the whole file as UTF-8, mark included, a lone half of a surrogate pair as U+FFFD and an
+// odd last byte left out; any other bytes as they are.
+inline std::string Utf16FileAsUtf8(std::string_view bytes) {
+    const bool little = bytes.starts_with("\xFF\xFE");
+    if (!little && !bytes.starts_with("\xFE\xFF")) {
+        return std::string(bytes);
+    }
+    std::vector<std::uint32_t> units;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const std::uint32_t a = static_cast<unsigned char>(bytes[i]);
+        const std::uint32_t b = static_cast<unsigned char>(bytes[i + 1]);
+        units.push_back(little ? a + 256 * b : 256 * a + b);
+    }
+    std::string utf8;
+    const auto put = [&utf8](std::uint32_t code) {
+        if (code < 0x80) {
+            utf8 += static_cast<char>(code);
+            return;
+        }
+        const int tail = code < 0x800 ? 1 : code < 0x10000 ? 2 : 3;
+        const std::uint32_t lead = tail == 1 ? 0xC0 : tail == 2 ? 0xE0 : 0xF0;
+        utf8 += static_cast<char>(lead | (code >> (6 * tail)));
+        for (int t = tail - 1; t >= 0; --t) {
+            utf8 += static_cast<char>(0x80 | ((code >> (6 * t)) & 0x3F));
+        }
+    };
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const std::uint32_t unit = units[i];
+        const bool high = unit >= 0xD800 && unit < 0xDC00;
+        const bool nextLow =
+            i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000;
+        if (high && nextLow) {
+            put(0x10000 + (unit - 0xD800) * 0x400 + (units[i + 1] - 0xDC00));
+            ++i;
+        } else {
+            put(unit >= 0xD800 && unit < 0xE000 ? 0xFFFD : unit);
+        }
+    }
+    return utf8;
+}
+
 // Whether bytes read as UTF-8 (for data.txt): a byte-order mark first, or nothing but
 // well-formed UTF-8 (a character cut off at the very end counts as whole) with at least one
 // character of three or four bytes.

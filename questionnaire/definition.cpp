@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "errors.h"
 #include "platform/platform.h"
 #include "text_file.h"
 
@@ -153,7 +154,9 @@ void ConvertFromUtf8(std::string& text) {
 
 }  // namespace
 
-QuestionnaireDefinition ReadQuestionnaireDefinition(const ByteSource& source) {
+QuestionnaireDefinition ReadQuestionnaireDefinition(const ByteSource& fileBytes) {
+    // UTF-16 with its mark is read as the same text in UTF-8 with its mark.
+    const ByteSource source = Utf16AsUtf8(fileBytes);
     Utf8Watch watch;
     TextLineReader reader([&](char* buffer, std::size_t size) {
         const std::size_t count = source(buffer, size);
@@ -195,10 +198,16 @@ QuestionnaireDefinition ParseQuestionnaireDefinition(std::string_view bytes) {
 }
 
 QuestionnaireDefinition ReadQuestionnaireDefinition() {
-    platform::InputFile file{std::string(kDefinitionFileName)};
-    file.RequirePlainFile();
-    return ReadQuestionnaireDefinition(
-        [&file](char* buffer, std::size_t size) { return file.Read(buffer, size); });
+    const std::string fileName = platform::FileNameFromText(kDefinitionFileName);
+    try {
+        platform::InputFile file{fileName};
+        file.RequirePlainFile();
+        return ReadQuestionnaireDefinition(
+            [&file](char* buffer, std::size_t size) { return file.Read(buffer, size); });
+    } catch (...) {
+        // Most often the program was started in another folder: the box says which.
+        RethrowNamingFile(fileName, FileNaming::InWorkingFolder);
+    }
 }
 
 }  // namespace questionnaire

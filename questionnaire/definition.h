@@ -59,11 +59,14 @@ inline constexpr std::string_view kDefinitionFileName = "data.txt";
 // bytes read are all well-formed UTF-8 with at least one character of three or four bytes
 // (every kana and kanji; two-byte characters can be pairs of CP932 half-width kana), has its texts
 // converted to code page 932 (a character code page 932 cannot hold becomes "?"), so everything
-// after, answer files and the result file included, is code page 932 as always.
+// after, answer files and the result file included, is code page 932 as always. A file saved as
+// UTF-16 (little or big endian) with its byte-order mark is read as the same text in UTF-8 with
+// its mark.
 QuestionnaireDefinition ReadQuestionnaireDefinition(const ByteSource& source);
 QuestionnaireDefinition ParseQuestionnaireDefinition(std::string_view bytes);
 
-// Reads "data.txt" from the working folder. Throws IoError when it cannot be read.
+// Reads "data.txt" from the working folder. Throws InFile<IoError>, naming the file in the
+// working folder, when it cannot be read.
 QuestionnaireDefinition ReadQuestionnaireDefinition();
 
 }  // namespace questionnaire

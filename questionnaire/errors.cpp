@@ -31,7 +31,7 @@ IoError::IoError(int systemCode)
 NotAnIntegerError::NotAnIntegerError(std::string text)
     : std::runtime_error("not an integer"), text_(std::move(text)) {}
 
-void RethrowNamingFile(std::string fileName) {
+void RethrowNamingFile(std::string fileName, FileNaming naming) {
     try {
         throw;
     } catch (const InFile<IoError>&) {
@@ -39,9 +39,9 @@ void RethrowNamingFile(std::string fileName) {
     } catch (const InFile<NotAnIntegerError>&) {
         throw;
     } catch (const IoError& error) {
-        throw InFile<IoError>(error, std::move(fileName));
+        throw InFile<IoError>(error, std::move(fileName), naming);
     } catch (const NotAnIntegerError& error) {
-        throw InFile<NotAnIntegerError>(error, std::move(fileName));
+        throw InFile<NotAnIntegerError>(error, std::move(fileName), naming);
     }
 }
 

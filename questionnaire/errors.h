@@ -29,6 +29,15 @@ class NotAnIntegerError : public std::runtime_error {
     std::string text_;
 };
 
+// How the user is told which file a failure came from.
+enum class FileNaming {
+    // By its name: a file of the folder's listing, which the user sees there.
+    ByName,
+    // By its place, the working folder and the name: a file looked for where the program was
+    // started (data.txt), when the folder itself may be what is wrong.
+    InWorkingFolder,
+};
+
 // A failure met in one file, with that file's name (the platform's file name, as listed), so that
 // the user can be told which file to look at. Thrown as InFile<IoError> or
 // InFile<NotAnIntegerError>, which are caught as the error they carry.
@@ -36,25 +45,28 @@ class FailureInFile {
   public:
     virtual ~FailureInFile() = default;
     const std::string& FileName() const noexcept { return fileName_; }
+    FileNaming Naming() const noexcept { return naming_; }
 
   protected:
-    explicit FailureInFile(std::string fileName) : fileName_(std::move(fileName)) {}
+    FailureInFile(std::string fileName, FileNaming naming)
+        : fileName_(std::move(fileName)), naming_(naming) {}
     FailureInFile(const FailureInFile&) = default;
 
   private:
     std::string fileName_;
+    FileNaming naming_;
 };
 
 template <typename Error>
 class InFile final : public Error, public FailureInFile {
   public:
-    InFile(const Error& error, std::string fileName)
-        : Error(error), FailureInFile(std::move(fileName)) {}
+    InFile(const Error& error, std::string fileName, FileNaming naming = FileNaming::ByName)
+        : Error(error), FailureInFile(std::move(fileName), naming) {}
 };
 
 // Rethrows the failure being handled: an IoError or NotAnIntegerError named after the file it
 // came from, anything else as it is.
-[[noreturn]] void RethrowNamingFile(std::string fileName);
+[[noreturn]] void RethrowNamingFile(std::string fileName, FileNaming naming = FileNaming::ByName);
 
 // Well-known system error codes, Windows numbering.
 namespace system_error_code {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace questionnaire {
 
@@ -27,6 +29,127 @@ ByteSource SourceOfBytes(std::string_view bytes) {
         bytes.remove_prefix(count);
         return count;
     };
+}
+
+namespace {
+
+// What Utf16AsUtf8 reads through: it looks at the first two bytes, then passes the bytes on or
+// decodes them.
+class Utf16Decoder {
+  public:
+    explicit Utf16Decoder(ByteSource source) : source_(std::move(source)) {}
+
+    std::size_t Read(char* buffer, std::size_t size) {
+        if (order_ == Order::NotYetKnown) {
+            Start();
+        }
+        while (ready_.size() == readyFrom_ && order_ != Order::None && !sourceDone_) {
+            Decode();
+        }
+        if (ready_.size() > readyFrom_) {
+            const std::size_t count = std::min(size, ready_.size() - readyFrom_);
+            std::memcpy(buffer, ready_.data() + readyFrom_, count);
+            readyFrom_ += count;
+            return count;
+        }
+        return order_ == Order::None && !sourceDone_ ? source_(buffer, size) : 0;
+    }
+
+  private:
+    enum class Order { NotYetKnown, None, LittleEndian, BigEndian };
+
+    // Reads the first two bytes, which hold the mark if any.
+    void Start() {
+        char first[2];
+        std::size_t count = 0;
+        while (count < sizeof first && !sourceDone_) {
+            const std::size_t got = source_(first + count, sizeof first - count);
+            count += got;
+            sourceDone_ = got == 0;
+        }
+        const std::string_view start(first, count);
+        order_ = start == "\xFF\xFE"   ? Order::LittleEndian
+                 : start == "\xFE\xFF" ? Order::BigEndian
+                                       : Order::None;
+        // The mark is decoded with the rest: it becomes UTF-8's mark.
+        (order_ == Order::None ? ready_ : undecoded_).assign(start);
+    }
+
+    // Reads a piece more and decodes every whole unit of it into ready_.
+    void Decode() {
+        ready_.clear();
+        readyFrom_ = 0;
+        char piece[4096];
+        const std::size_t got = source_(piece, sizeof piece);
+        sourceDone_ = got == 0;
+        undecoded_.append(piece, got);
+        std::size_t at = 0;
+        for (; at + 2 <= undecoded_.size(); at += 2) {
+            const char32_t first = static_cast<unsigned char>(undecoded_[at]);
+            const char32_t second = static_cast<unsigned char>(undecoded_[at + 1]);
+            const char32_t unit =
+                order_ == Order::LittleEndian ? first | (second << 8) : (first << 8) | second;
+            Take(unit);
+        }
+        undecoded_.erase(0, at);
+        if (sourceDone_ && highSurrogate_ != 0) {
+            highSurrogate_ = 0;
+            Append(kReplacement);
+        }
+    }
+
+    void Take(char32_t unit) {
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (highSurrogate_ != 0) {
+            const char32_t pending = std::exchange(highSurrogate_, 0);
+            if (low) {
+                Append(0x10000 + ((pending - 0xD800) << 10) + (unit - 0xDC00));
+                return;
+            }
+            Append(kReplacement);
+        }
+        if (high) {
+            highSurrogate_ = unit;
+        } else {
+            Append(low ? kReplacement : unit);
+        }
+    }
+
+    void Append(char32_t code) {
+        if (code < 0x80) {
+            ready_ += static_cast<char>(code);
+        } else if (code < 0x800) {
+            ready_ += static_cast<char>(0xC0 | (code >> 6));
+            ready_ += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            ready_ += static_cast<char>(0xE0 | (code >> 12));
+            ready_ += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            ready_ += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            ready_ += static_cast<char>(0xF0 | (code >> 18));
+            ready_ += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            ready_ += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            ready_ += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+
+    static constexpr char32_t kReplacement = 0xFFFD;
+
+    ByteSource source_;
+    Order order_ = Order::NotYetKnown;
+    bool sourceDone_ = false;
+    std::string undecoded_;  // bytes read and not yet decoded: at most one unit's first byte
+    std::string ready_;      // bytes to hand out, from readyFrom_ on
+    std::size_t readyFrom_ = 0;
+    char32_t highSurrogate_ = 0;  // the first half of a pair, waiting for its second
+};
+
+}  // namespace
+
+ByteSource Utf16AsUtf8(ByteSource source) {
+    auto decoder = std::make_shared<Utf16Decoder>(std::move(source));
+    return [decoder](char* buffer, std::size_t size) { return decoder->Read(buffer, size); };
 }
 
 TextLineReader::TextLineReader(ByteSource source, std::size_t lineLimit)

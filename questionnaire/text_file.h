@@ -24,6 +24,12 @@ ByteSource SourceOfBytes(std::string_view bytes);
 // more than this for one line, however large it claims to be.
 inline constexpr std::size_t kMaxLineBytes = 64 * 1024;
 
+// The source's bytes as UTF-8 when they start with a UTF-16 byte-order mark, little endian
+// (FF FE) or big endian (FE FF), as Notepad saves "UTF-16 LE" and "UTF-16 BE": the mark becomes
+// UTF-8's own (EF BB BF), a half of a surrogate pair without its other half U+FFFD, and an odd
+// last byte is dropped. Any other bytes come as they are.
+ByteSource Utf16AsUtf8(ByteSource source);
+
 // Reads a file's lines one at a time: a line ends at LF; CR is never part of a line (neither
 // before LF nor alone); the last line needs no end; a byte 26 (Ctrl+Z) at the start of a line
 // ends the file; a line longer than kMaxLineBytes is cut there and ends the file; with a line

@@ -1,5 +1,7 @@
 #include "handler_guard.h"
 
+#include <QDir>
+
 #include "questionnaire/platform/platform.h"
 
 namespace window_common {
@@ -17,13 +19,18 @@ QString ErrorBoxTextToShow(const std::exception& error) {
     return ShownText(questionnaire::ErrorBoxText(questionnaire::ErrorText(error)));
 }
 
-// The error's text, and on a line of its own the name of the file it came from, if one.
+// The error's text, and on a line of its own the file it came from, if one: its name, or its
+// full path in the working folder ("C:\授業\data.txt").
 QString ErrorBoxTextWithFile(const std::exception& error) {
     QString text = ErrorBoxTextToShow(error);
     if (const auto* inFile = dynamic_cast<const questionnaire::FailureInFile*>(&error)) {
-        const std::string name = questionnaire::platform::FileNameToUtf8(inFile->FileName());
+        const std::string utf8 = questionnaire::platform::FileNameToUtf8(inFile->FileName());
+        QString name = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        if (inFile->Naming() == questionnaire::FileNaming::InWorkingFolder) {
+            name = QDir::toNativeSeparators(QDir::current().absoluteFilePath(name));
+        }
         text += QLatin1Char('\n');
-        text += Bounded(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        text += Bounded(name);
     }
     return text;
 }

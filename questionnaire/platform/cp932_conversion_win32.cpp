@@ -74,15 +74,25 @@ std::string Utf8FromWide(std::wstring_view wide) {
 }
 
 std::optional<std::string> ExactCp932FromWide(std::wstring_view wide) {
+    if (wide.empty()) {
+        return std::string();
+    }
+    // Without WC_NO_BEST_FIT_CHARS "PC-\u00e9.ans" would come out as "PC-e.ans", another
+    // computer's file; and a character whose bytes read back as another (U+301C, read as
+    // U+FF5E) would name another file as well: only a name that reads back as itself is exact.
     BOOL lossy = FALSE;
-    const int length = ::WideCharToMultiByte(
-        kCodePage932, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, &lossy);
+    const int length =
+        ::WideCharToMultiByte(kCodePage932, WC_NO_BEST_FIT_CHARS, wide.data(),
+                              static_cast<int>(wide.size()), nullptr, 0, nullptr, &lossy);
     if (lossy || length <= 0) {
         return std::nullopt;
     }
     std::string text(static_cast<std::size_t>(length), '\0');
-    ::WideCharToMultiByte(kCodePage932, 0, wide.data(), static_cast<int>(wide.size()), text.data(),
-                          length, nullptr, nullptr);
+    ::WideCharToMultiByte(kCodePage932, WC_NO_BEST_FIT_CHARS, wide.data(),
+                          static_cast<int>(wide.size()), text.data(), length, nullptr, nullptr);
+    if (WideFromCp932(text) != wide) {
+        return std::nullopt;
+    }
     return text;
 }
 

@@ -41,10 +41,10 @@ SystemComputerName ComputerNameFromSystemName(std::string_view utf8);
 // The system's file name for a CP932 text, such as a computer name or a fixed file name.
 std::string FileNameFromText(std::string_view text);
 
-// True when Windows takes the name for a device: CON, PRN, AUX, NUL, COM0 to COM9 or LPT0 to
-// LPT9 in any letter case, before any extension, trailing spaces and dots ("con.ans",
-// "CON .ans"). On POSIX such names are plain names; on Windows the platform layer reaches the
-// file of such a name through the "\\?\" form of its full path, never the device.
+// True when Windows takes the name for a device: CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0 to
+// COM9 or LPT0 to LPT9 in any letter case, before any extension, trailing spaces and dots
+// ("con.ans", "CON .ans"). On POSIX such names are plain names; on Windows the platform layer
+// reaches the file of such a name through the "\\?\" form of its full path, never the device.
 bool IsWindowsDeviceName(std::string_view fileName);
 
 // A file name as the user reads it, in UTF-8.
@@ -136,7 +136,8 @@ struct FolderEntry {
 // cannot be listed or its listing fails part-way, never passing that off as an empty folder.
 std::vector<FolderEntry> ListWorkingFolder();
 
-// Code page 932 conversion. A character the target cannot hold becomes "?".
+// Code page 932 conversion. A character the target cannot hold becomes "?"; the characters of
+// kOtherCp932Forms (cp932_forms.h: 〜 as U+301C and the like) take their code page 932 bytes.
 std::string Cp932ToUtf8(std::string_view cp932);
 std::string Utf8ToCp932(std::string_view utf8);
 

@@ -14,6 +14,7 @@
 
 #include "../cp932.h"
 #include "../errors.h"
+#include "cp932_forms.h"
 #include "platform.h"
 #include "replace_retry.h"
 #include "system_calls.h"
@@ -129,7 +130,9 @@ bool IsWindowsDeviceName(std::string_view fileName) {
     for (const char c : base) {
         name += upper(c);
     }
-    if (name == "CON" || name == "PRN" || name == "AUX" || name == "NUL") {
+    // CreateFile opens CONIN$ and CONOUT$ as the console's input and output.
+    if (name == "CON" || name == "PRN" || name == "AUX" || name == "NUL" || name == "CONIN$" ||
+        name == "CONOUT$") {
         return true;
     }
     return name.size() == 4 && (name.starts_with("COM") || name.starts_with("LPT")) &&
@@ -145,7 +148,7 @@ std::string Cp932ToUtf8(std::string_view cp932) {
 }
 
 std::string Utf8ToCp932(std::string_view utf8) {
-    return sys::Utf8ToCp932(utf8);
+    return sys::Utf8ToCp932(WithCp932Forms(utf8));
 }
 
 SystemComputerName ComputerNameFromSystemName(std::string_view utf8) {

@@ -306,7 +306,9 @@ std::vector<std::string> TemporaryFileCandidates(const std::string& target) {
     }
     do {
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-            names.push_back(Cp932FromWide(found.cFileName));
+            if (std::optional<std::string> name = ExactCp932FromWide(found.cFileName)) {
+                names.push_back(std::move(*name));
+            }
         }
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);

@@ -13,7 +13,8 @@ std::wstring WideFromCp932(std::string_view cp932);
 std::string Cp932FromWide(std::wstring_view wide);
 std::string Utf8FromWide(std::wstring_view wide);
 
-// The CP932 form of a wide text; nothing when a character has none.
+// The CP932 form of a wide text, a name that opens the same file again: nothing when a character
+// has none or its bytes read back as another character; never a look-alike.
 std::optional<std::string> ExactCp932FromWide(std::wstring_view wide);
 
 }  // namespace questionnaire::platform::system_calls

@@ -409,9 +409,15 @@ TEST_F(AnswerWindowTest, FullDiskIsReportedAndThePreviousAnswersKept) {
     EXPECT_EQ(AnswerFileBytes(), previous);
 }
 
+// The start-up box: the error's text as ever, then data.txt where the program looked for it.
+std::pair<ShownMessage::Kind, QString> DefinitionError(const QString& text) {
+    return {ShownMessage::Kind::Error,
+            text + QLatin1Char('\n') + test_support::DefinitionFileInWorkingFolder()};
+}
+
 TEST_F(AnswerWindowTest, MissingDefinitionLeavesTheDesignedWindowThatStillSends) {
     const TForm1& window = Open();
-    ExpectMessages({{ShownMessage::Kind::Error, "ファイルが見つかりません."}});
+    ExpectMessages({DefinitionError("ファイルが見つかりません.")});
 
     EXPECT_EQ(Text("Label1"), "Label1");
     EXPECT_EQ(Text("Label2"), "このアンケートの説明");
@@ -425,7 +431,14 @@ TEST_F(AnswerWindowTest, MissingDefinitionLeavesTheDesignedWindowThatStillSends)
     ASSERT_TRUE(TypeInto("Ename", "山田"));
     ASSERT_TRUE(Click(kSendButton));
     EXPECT_EQ(AnswerFileBytes(), ThisComputersFile("山田\n[END]\n"));
-    ExpectMessages({{ShownMessage::Kind::Error, "ファイルが見つかりません."}, Sent});
+    ExpectMessages({DefinitionError("ファイルが見つかりません."), Sent});
+}
+
+TEST_F(AnswerWindowTest, ADefinitionThatCannotBeReadIsNamedWithTheWorkingFolder) {
+    // A folder named data.txt: refused as a file of that name is.
+    std::filesystem::create_directory("data.txt");
+    Open();
+    ExpectMessages({DefinitionError("ファイルへのアクセスが拒否されました.")});
 }
 
 TEST_F(AnswerWindowTest, CharactersWithoutACp932FormAreSentAsQuestionMarksOnlyWhenAgreed) {
@@ -448,6 +461,25 @@ TEST_F(AnswerWindowTest, CharactersWithoutACp932FormAreSentAsQuestionMarksOnlyWh
     const std::string file = AnswerFileBytes();
     EXPECT_NE(file.find(Sjis("はなこ?\r\n")), std::string::npos);
     EXPECT_NE(file.find(Sjis("楽しい???\r\n")), std::string::npos);
+}
+
+TEST_F(AnswerWindowTest, CharactersTypedInTheirJisFormsAreSentAsCodePage932Has) {
+    WriteWorkedExample();
+    Open();
+    // As a Mac's input method commits them: — U+2014, 〜 U+301C, − U+2212, ‖ U+2016, ¢ £ ¬,
+    // and ¥ U+00A5 from a Mac's yen key.
+    ASSERT_TRUE(TypeInto("Ename", "山田\u2014花子"));
+    ASSERT_TRUE(TypeInto("Memo3", "1\u301C3時間\u2212\u2016\u00A2\u00A3\u00AC\u00A5"));
+    ASSERT_TRUE(Click(kSendButton));
+
+    ExpectMessages({Sent});
+    const std::string file = AnswerFileBytes();
+    EXPECT_NE(file.find("\r\n" + Sjis("山田") + "\x81\x5C" + Sjis("花子") + "\r\n"),
+              std::string::npos);
+    EXPECT_NE(file.find("\r\n1\x81\x60"
+                        "3" +
+                        Sjis("時間") + "\x81\x7C\x81\x61\x81\x91\x81\x92\x81\xCA\x5C\r\n"),
+              std::string::npos);
 }
 
 TEST_F(AnswerWindowTest, ClickingAChoiceWordTicksItAndNothingLooksChosenUnticked) {

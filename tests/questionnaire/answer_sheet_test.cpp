@@ -127,7 +127,7 @@ TEST(AnswerFile, ComputerNamesOfWindowsDevicesAreNeverFileNames) {
     std::set<std::string> names;
     for (const std::string_view system :
          {"con", "CON", "Con", "prn", "aux", "nul", "NUL", "com0", "COM1", "com9", "lpt0", "LPT1",
-          "lpt9", "con.school.example", "CON "}) {
+          "lpt9", "con.school.example", "CON ", "conin$", "CONIN$", "conout$"}) {
         const std::string name = AnswerNameOf(system);
         const std::string_view shortName = system.substr(0, system.find('.'));
         ASSERT_EQ(name.size(), shortName.size() + 9) << system << " gave " << name;
@@ -138,10 +138,11 @@ TEST(AnswerFile, ComputerNamesOfWindowsDevicesAreNeverFileNames) {
         names.insert(name);
     }
     // "con" and "con.school.example" are one computer name.
-    EXPECT_EQ(names.size(), 14u);
+    EXPECT_EQ(names.size(), 17u);
     // Names that only look like one stay as they are.
     for (const std::string_view system :
-         {"console", "com10", "lpt", "com", "xcon", "pc-con", "nul1", "auxiliary"}) {
+         {"console", "com10", "lpt", "com", "xcon", "pc-con", "nul1", "auxiliary", "conin",
+          "conout", "conin$1", "xconout$"}) {
         EXPECT_EQ(AnswerNameOf(system), system);
     }
 }

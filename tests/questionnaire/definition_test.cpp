@@ -203,6 +203,92 @@ TEST(QuestionnaireDefinition, Utf8CharactersWithoutACodePage932FormBecomeQuestio
     EXPECT_EQ(ParseQuestionnaireDefinition("\xEF\xBB\xBFt\nd\n").Title, "t");
 }
 
+// The UTF-16 bytes of a UTF-8 text, with the byte-order mark, as Notepad saves "UTF-16 LE" and
+// "UTF-16 BE".
+std::string Utf16WithMark(std::string_view utf8, bool bigEndian) {
+    std::string bytes;
+    const auto unit = [&](char32_t value) {
+        const auto high = static_cast<char>(value >> 8);
+        const auto low = static_cast<char>(value & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    };
+    unit(0xFEFF);
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (std::size_t k = 1; k < length; ++k) {
+            code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+        }
+        i += length;
+        if (code >= 0x10000) {
+            unit(0xD800 + ((code - 0x10000) >> 10));
+            unit(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            unit(code);
+        }
+    }
+    return bytes;
+}
+
+TEST(QuestionnaireDefinition, AFileSavedAsUtf16WithItsMarkReadsAsItsCodePage932Twin) {
+    const auto expected = WorkedExample();
+    const std::string utf8 = WorkedExampleAsUtf8();
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big endian" : "little endian");
+        const std::string bytes = Utf16WithMark(utf8, bigEndian);
+        // Pieces of one byte and of an odd size cut units, and pairs, across reads.
+        for (const std::size_t piece : {std::size_t{4096}, std::size_t{999}, std::size_t{1}}) {
+            EXPECT_EQ(questionnaire::ReadQuestionnaireDefinition(
+                          test_support::SourceInPieces(bytes, piece)),
+                      expected)
+                << piece;
+        }
+        test_support::TemporaryWorkingFolder folder;
+        test_support::WriteBytes("data.txt", bytes);
+        EXPECT_EQ(questionnaire::ReadQuestionnaireDefinition(), expected);
+    }
+}
+
+TEST(QuestionnaireDefinition, Utf16CharactersAreTheirCodePage932FormsOrQuestionMarks) {
+    struct Case {
+        std::string Name;
+        std::string Bytes;  // little endian, after the mark
+        std::string Title;
+    };
+    const std::vector<Case> cases = {
+        {"plain", std::string("t\0i\0\n\0", 6), "ti"},
+        {"1〜3 as a Mac writes it",
+         std::string("1\0\x1C\x30"
+                     "3\0",
+                     6),
+         "1\x81\x60"
+         "3"},
+        {"a pair, no CP932 form", std::string("\x3D\xD8\x00\xDE!\0", 6), "?!"},
+        {"a lone first half", std::string("\x3D\xD8!\0", 4), "?!"},
+        {"a lone second half", std::string("\x00\xDE!\0", 4), "?!"},
+        {"a first half at the end", std::string("a\0\x3D\xD8", 4), "a?"},
+        {"an odd last byte", std::string("a\0b", 3), "a"},
+        {"Ctrl+Z ends the file", std::string("a\0\n\0\x1A\0[\0", 8), "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(ParseQuestionnaireDefinition("\xFF\xFE" + c.Bytes).Title, c.Title);
+        std::string big = c.Bytes;
+        for (std::size_t i = 0; i + 1 < big.size(); i += 2) {
+            std::swap(big[i], big[i + 1]);
+        }
+        EXPECT_EQ(ParseQuestionnaireDefinition("\xFE\xFF" + big).Title, c.Title);
+    }
+    // Without a mark nothing is UTF-16: the bytes are code page 932 as ever, and a file too short
+    // to hold a mark is read as it is.
+    EXPECT_EQ(ParseQuestionnaireDefinition(std::string("t\0i\0", 4)).Title,
+              std::string("t\0i\0", 4));
+    EXPECT_EQ(ParseQuestionnaireDefinition("\xFF").Title, "\xFF");
+    EXPECT_EQ(ParseQuestionnaireDefinition("\xFF\xFE").Title, "");
+}
+
 // A file of four header-and-question lines all holding the same text.
 std::string FileOfOneText(const std::string& cp932) {
     return cp932 + "\r\n" + cp932 + "\r\n" + cp932 + "\r\n[R]" + cp932 + "\r\n" + cp932 + "\r\n";

@@ -212,14 +212,16 @@ TEST(Platform, LongHostNamesStayWholeOnPosix) {
 
 TEST(Platform, WindowsDeviceNamesWithAnyExtensionCaseAndTrailingSpacesOrDots) {
     for (const char* name :
-         {"CON", "con.ans", "con.ANS", "CON .ans", "CON. .ans", "CON..ans", "Con  .ans", "PRN.ans",
-          "AUX.ans", "NUL.ans", "nul", "COM0.ans", "COM1.ans", "com9.txt", "LPT0.ans", "LPT1.ans",
-          "lpt9.ans", "aux.tar.gz", "NUL."}) {
+         {"CON",       "con.ans",  "con.ANS",    "CON .ans",    "CON. .ans",   "CON..ans",
+          "Con  .ans", "PRN.ans",  "AUX.ans",    "NUL.ans",     "nul",         "COM0.ans",
+          "COM1.ans",  "com9.txt", "LPT0.ans",   "LPT1.ans",    "lpt9.ans",    "aux.tar.gz",
+          "NUL.",      "CONIN$",   "conin$.ans", "CONOUT$.ANS", "conout$ .ans"}) {
         EXPECT_TRUE(platform::IsWindowsDeviceName(name)) << name;
     }
-    for (const char* name : {"", ".ans", "PC-07.ans", "CONSOLE.ans", "COM10.ans", "COM.ans",
-                             "LPT.ans", "xCON.ans", " CON.ans", "CON~1a2b3c4d.ans", "NUL1.ans",
-                             ".CON.ans.1a2b3c4d-1-0000000000000000.tmp", "COMA.ans"}) {
+    for (const char* name :
+         {"", ".ans", "PC-07.ans", "CONSOLE.ans", "COM10.ans", "COM.ans", "LPT.ans", "xCON.ans",
+          " CON.ans", "CON~1a2b3c4d.ans", "NUL1.ans", ".CON.ans.1a2b3c4d-1-0000000000000000.tmp",
+          "COMA.ans", "CONIN.ans", "CONOUT.ans", "CONIN$1.ans", "xCONOUT$.ans"}) {
         EXPECT_FALSE(platform::IsWindowsDeviceName(name)) << name;
     }
 }

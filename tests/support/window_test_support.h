@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <filesystem>
 #include <ostream>
 #include <stdexcept>
 
@@ -44,6 +45,13 @@ inline QAccessibleInterface* Accessible(QObject* object) {
         throw std::runtime_error("no accessible interface");
     }
     return accessible;
+}
+
+// The line a start-up error box names data.txt with: its full path in the working folder, the
+// current one, as the system writes a path ("C:\授業\data.txt").
+inline QString DefinitionFileInWorkingFolder() {
+    std::filesystem::path path = std::filesystem::current_path() / "data.txt";
+    return QString::fromStdU16String(path.make_preferred().u16string());
 }
 
 // Where a control lies in the window's client area (scrolled to the top left).

@@ -623,7 +623,8 @@ TEST_F(TallyWindow, MissingDefinitionReportsAndOpensWithTheDesignContents) {
     ASSERT_EQ(messages.Shown.size(), 1u);
     EXPECT_EQ(messages.Shown[0].BoxKind, ShownMessage::Kind::Error);
     EXPECT_EQ(messages.Shown[0].Title, "Sumvik");
-    EXPECT_EQ(messages.Shown[0].Text, U("ファイルが見つかりません."));
+    EXPECT_EQ(messages.Shown[0].Text,
+              U("ファイルが見つかりません.\n") + test_support::DefinitionFileInWorkingFolder());
     EXPECT_EQ(Text("Label1"), "Label1");
     EXPECT_EQ(Text("Label2"), U("このアンケートの説明"));
     EXPECT_FALSE(Shown("GroupBox1"));
