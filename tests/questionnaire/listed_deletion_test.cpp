@@ -180,7 +180,14 @@ TEST(ListedDeletion, TheNewestFileUnderTheNameAlwaysStays) {
             whileAside = [] { platform::ReplaceFileAtomically("PC-07.ans", "third"); };
         }
         if (test.ThirdAsPutBack) {
-            asPutBack = [] { platform::ReplaceFileAtomically("PC-07.ans", "third"); };
+            // From the pupil's computer: on a network mount the put-back's own handle of the
+            // file it creates holds up a send from the same mount.
+            asPutBack = [&folder] {
+                const std::filesystem::path here = std::filesystem::current_path();
+                std::filesystem::current_path(folder.OtherView());
+                platform::ReplaceFileAtomically("PC-07.ans", "third");
+                std::filesystem::current_path(here);
+            };
         }
         renameat2Error = test.Renameat2Error;
         linkError = test.LinkError;
