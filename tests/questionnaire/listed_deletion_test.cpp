@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -166,6 +167,7 @@ TEST(ListedDeletion, TheNewestFileUnderTheNameAlwaysStays) {
     };
     for (const Case& test : cases) {
         test_support::TemporaryWorkingFolder folder;
+        pid_t lateSend = -1;  // the send of the put-back's moment, from another process
         platform::ReplaceFileAtomically("PC-07.ans", "first");
         movedAside = 0;
         const auto listed = platform::IdentityOfPlainFile("PC-07.ans");
@@ -180,19 +182,32 @@ TEST(ListedDeletion, TheNewestFileUnderTheNameAlwaysStays) {
             whileAside = [] { platform::ReplaceFileAtomically("PC-07.ans", "third"); };
         }
         if (test.ThirdAsPutBack) {
-            // From the pupil's computer: on a network mount the put-back's own handle of the
-            // file it creates holds up a send from the same mount.
-            asPutBack = [&folder] {
-                const std::filesystem::path here = std::filesystem::current_path();
-                std::filesystem::current_path(folder.OtherView());
-                platform::ReplaceFileAtomically("PC-07.ans", "third");
-                std::filesystem::current_path(here);
+            // From the pupil's computer, another process. A mount may hold the send up while the
+            // put-back's own handle of the file it creates is open (smbnetfs): the put-back then
+            // goes on after 0.2 s, and the send lands once it has closed the file.
+            asPutBack = [&folder, &lateSend] {
+                lateSend = ::fork();
+                if (lateSend == 0) {
+                    int status = 1;
+                    if (::chdir(folder.OtherView().c_str()) == 0) {
+                        platform::ReplaceFileAtomically("PC-07.ans", "third");
+                        status = 0;
+                    }
+                    ::_exit(status);
+                }
+                for (int wait = 0; wait < 20 && ::waitpid(lateSend, nullptr, WNOHANG) == 0;
+                     ++wait) {
+                    ::usleep(10'000);
+                }
             };
         }
         renameat2Error = test.Renameat2Error;
         linkError = test.LinkError;
 
         const bool deleted = platform::DeleteListedFile("PC-07.ans", *listed);
+        if (lateSend > 0) {
+            ::waitpid(lateSend, nullptr, 0);  // reaped already when it was quick
+        }
 
         renameat2Error = 0;
         linkError = 0;
