@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "questionnaire/errors.h"
 #include "questionnaire/platform/platform.h"
 #include "support/test_support.h"
 
@@ -168,6 +169,8 @@ TEST(ListedDeletion, TheNewestFileUnderTheNameAlwaysStays) {
     for (const Case& test : cases) {
         test_support::TemporaryWorkingFolder folder;
         pid_t lateSend = -1;  // the send of the put-back's moment, from another process
+        int lateSendStatus = -1;
+        bool lateSendEnded = false;
         platform::ReplaceFileAtomically("PC-07.ans", "first");
         movedAside = 0;
         const auto listed = platform::IdentityOfPlainFile("PC-07.ans");
@@ -184,20 +187,29 @@ TEST(ListedDeletion, TheNewestFileUnderTheNameAlwaysStays) {
         if (test.ThirdAsPutBack) {
             // From the pupil's computer, another process. A mount may hold the send up while the
             // put-back's own handle of the file it creates is open (smbnetfs): the put-back then
-            // goes on after 0.2 s, and the send lands once it has closed the file.
-            asPutBack = [&folder, &lateSend] {
+            // goes on after 0.2 s, and the send lands once it has closed the file. The pupil's
+            // computer holds none of this one's handles: a copy of the put-back's would keep the
+            // file open, and the send refused, as long as the send lasts.
+            asPutBack = [&folder, &lateSend, &lateSendStatus, &lateSendEnded] {
                 lateSend = ::fork();
                 if (lateSend == 0) {
+                    ::close_range(3, ~0U, 0);
                     int status = 1;
-                    if (::chdir(folder.OtherView().c_str()) == 0) {
-                        platform::ReplaceFileAtomically("PC-07.ans", "third");
-                        status = 0;
+                    try {
+                        if (::chdir(folder.OtherView().c_str()) == 0) {
+                            platform::ReplaceFileAtomically("PC-07.ans", "third");
+                            status = 0;
+                        }
+                    } catch (const questionnaire::IoError&) {
+                        status = 2;
                     }
                     ::_exit(status);
                 }
-                for (int wait = 0; wait < 20 && ::waitpid(lateSend, nullptr, WNOHANG) == 0;
-                     ++wait) {
-                    ::usleep(10'000);
+                for (int wait = 0; wait < 20 && !lateSendEnded; ++wait) {
+                    lateSendEnded = ::waitpid(lateSend, &lateSendStatus, WNOHANG) == lateSend;
+                    if (!lateSendEnded) {
+                        ::usleep(10'000);
+                    }
                 }
             };
         }
@@ -206,7 +218,11 @@ TEST(ListedDeletion, TheNewestFileUnderTheNameAlwaysStays) {
 
         const bool deleted = platform::DeleteListedFile("PC-07.ans", *listed);
         if (lateSend > 0) {
-            ::waitpid(lateSend, nullptr, 0);  // reaped already when it was quick
+            if (!lateSendEnded) {
+                ::waitpid(lateSend, &lateSendStatus, 0);
+            }
+            EXPECT_TRUE(WIFEXITED(lateSendStatus) && WEXITSTATUS(lateSendStatus) == 0)
+                << test.What << ": the resubmit was not sent (" << lateSendStatus << ")";
         }
 
         renameat2Error = 0;
