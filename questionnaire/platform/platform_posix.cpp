@@ -385,7 +385,14 @@ bool DeletionPending(const std::string& fileName) {
     if (file.Get() >= 0 || errno != ENOENT) {
         return false;
     }
-    const std::vector<FolderEntry> entries = FolderEntries();
+    // A pupil of a private folder may not list it, and a folder that cannot be listed shows no
+    // pending deletion: the send goes on as on a folder without one.
+    std::vector<FolderEntry> entries;
+    try {
+        entries = FolderEntries();
+    } catch (const IoError&) {
+        return false;
+    }
     return std::ranges::any_of(entries,
                                [&](const FolderEntry& entry) { return entry.Name == fileName; });
 }
