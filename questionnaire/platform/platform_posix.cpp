@@ -102,8 +102,59 @@ bool RetriedWhile(std::initializer_list<int> passingErrors, int attempts, const 
     }
 }
 
+// The whole content of a plain file, or nothing when it cannot be read.
+std::optional<std::string> ContentOf(const std::string& fileName) {
+    const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (file.Get() < 0) {
+        return std::nullopt;
+    }
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(file.Get(), buffer, sizeof buffer);
+        if (count == 0) {
+            return content;
+        }
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return std::nullopt;
+        }
+        content.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
+// Nor links (FAT, some network file systems, smbnetfs): the bytes are written back as a new
+// file, which only an exclusive create may make, so a send that took the name meanwhile stays.
+// Returns false when the file moved aside must stay where it is (not read, or not written
+// back); it is removed when a newer file holds the name.
+bool PutBackAsCopy(const std::string& asideName, const std::string& fileName) {
+    const std::optional<std::string> bytes = ContentOf(asideName);
+    if (!bytes) {
+        return false;
+    }
+    try {
+        system_calls::WriteNewFile(fileName, *bytes, asideName);
+    } catch (const IoError& error) {
+        if (error.SystemCode() == WindowsCodeFromErrno(EEXIST)) {
+            ::unlink(asideName.c_str());  // a newer file holds the name
+            return true;
+        }
+        // What this copy left under the name goes; a send that has replaced it stays.
+        const std::optional<std::string> left = ContentOf(fileName);
+        if (left && left->size() < bytes->size() && bytes->starts_with(*left)) {
+            ::unlink(fileName.c_str());
+        }
+        return false;
+    }
+    ::unlink(asideName.c_str());
+    return true;
+}
+
 // Puts a file moved aside back under its name unless a newer file has taken the name; the
-// older one moved aside is removed then, because the newer one wins.
+// older one moved aside is removed then, because the newer one wins. Never replaces what holds
+// the name: a pupil's send may land there at any moment.
 void PutBack(const std::string& asideName, const std::string& fileName) {
     if (::renameat2(AT_FDCWD, asideName.c_str(), AT_FDCWD, fileName.c_str(), RENAME_NOREPLACE) ==
         0) {
@@ -118,14 +169,8 @@ void PutBack(const std::string& asideName, const std::string& fileName) {
             return;
         }
         error = errno;
-        if (error != EEXIST) {
-            // Nor links (FAT, some network file systems): back while the name is free.
-            struct stat taken {};
-            if (::lstat(fileName.c_str(), &taken) == 0) {
-                error = EEXIST;
-            } else if (errno == ENOENT && ::rename(asideName.c_str(), fileName.c_str()) == 0) {
-                return;
-            }
+        if (error != EEXIST && PutBackAsCopy(asideName, fileName)) {
+            return;
         }
     }
     if (error == EEXIST) {
@@ -301,12 +346,11 @@ void WriteNewFile(const std::string& fileName, std::string_view bytes,
 
 const ReplaceRetry& kReplaceRetry = kPosixReplaceRetry;
 
-std::optional<AttemptFailure> MoveOverOnce(const std::string& from, const std::string& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0) {
-        return AttemptFailure{errno, WindowsCodeFromErrno(errno)};
-    }
-    // The rename reaches the disk with the folder. Some network file systems refuse to sync
-    // a folder; the file is in place all the same, so a refusal is no failure.
+namespace {
+
+// The rename reaches the disk with the folder. Some network file systems refuse to sync a
+// folder; the file is in place all the same, so a refusal is no failure.
+void SyncFolderAfterRename() {
     FileDescriptor folder(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.Get() >= 0 && ::fsync(folder.Get()) != 0) {
         const int error = errno;
@@ -315,11 +359,46 @@ std::optional<AttemptFailure> MoveOverOnce(const std::string& from, const std::s
             ThrowLastError();
         }
     }
+}
+
+}  // namespace
+
+std::optional<AttemptFailure> MoveOverOnce(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        return AttemptFailure{errno, WindowsCodeFromErrno(errno)};
+    }
+    SyncFolderAfterRename();
     return std::nullopt;
 }
 
+std::optional<AttemptFailure> MoveOntoFreeNameOnce(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        return AttemptFailure{errno, WindowsCodeFromErrno(errno)};
+    }
+    SyncFolderAfterRename();
+    return std::nullopt;
+}
+
+bool DeletionPending(const std::string& fileName) {
+    const FileDescriptor file(
+        ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+    if (file.Get() >= 0 || errno != ENOENT) {
+        return false;
+    }
+    // A pupil of a private folder may not list it, and a folder that cannot be listed shows no
+    // pending deletion: the send goes on as on a folder without one.
+    std::vector<FolderEntry> entries;
+    try {
+        entries = FolderEntries();
+    } catch (const IoError&) {
+        return false;
+    }
+    return std::ranges::any_of(entries,
+                               [&](const FolderEntry& entry) { return entry.Name == fileName; });
+}
+
 bool HeldOpenElsewhere(const std::string& /*fileName*/) {
-    return false;
+    return false;  // a deletion pending on a file held open is DeletionPending's
 }
 
 bool RemoveFile(const std::string& fileName) {

@@ -257,30 +257,65 @@ std::vector<FolderEntry> ListWorkingFolder() {
     return entries;
 }
 
-const ReplaceRetry kPosixReplaceRetry{{EBUSY, EEXIST}, 200, std::chrono::milliseconds(10), false};
+const ReplaceRetry kPosixReplaceRetry{{EBUSY, EEXIST}, 200,      std::chrono::milliseconds(10),
+                                      false,           {EEXIST}, {EACCES},
+                                      {EEXIST},        {ENOENT}};
 
 const ReplaceRetry kWindowsReplaceRetry{
     {system_error_code::AccessDenied, system_error_code::SharingViolation,
      system_error_code::LockViolation},
     41,
     std::chrono::milliseconds(50),
-    true};
+    true,
+    {},
+    {},
+    {},
+    {}};
 
 void ReplaceRetried(const ReplaceRetry& retry, const ReplaceCalls& calls) {
+    const auto among = [](const std::vector<int>& failures, int failure) {
+        return std::ranges::find(failures, failure) != failures.end();
+    };
+    bool ontoFreeNameOnly = calls.TargetDeletionPending();
+    // The refusal that made the attempts wait for a free name.
+    std::optional<AttemptFailure> refusal;
     for (int attempt = 1;; ++attempt) {
-        const std::optional<AttemptFailure> failure = calls.MoveOnce();
+        const std::optional<AttemptFailure> failure =
+            ontoFreeNameOnly ? calls.MoveOntoFreeNameOnce() : calls.MoveOnce();
         if (!failure) {
             return;
         }
-        const bool passes = std::ranges::find(retry.PassingFailures, failure->SystemError) !=
-                                retry.PassingFailures.end() &&
-                            attempt < retry.Attempts &&
-                            !(retry.ReadOnlyTargetRefuses && calls.TargetIsReadOnly());
+        bool passes = false;
+        bool waitedForAFreeName = false;
+        if (ontoFreeNameOnly) {
+            waitedForAFreeName = among(retry.NameTakenFailures, failure->SystemError);
+            passes = waitedForAFreeName;
+            // Taken still: by the pending deletion, or by a file that has ended it.
+            ontoFreeNameOnly = !waitedForAFreeName || calls.TargetDeletionPending();
+        } else if (among(retry.PendingDeletionFailures, failure->SystemError)) {
+            refusal = failure;
+            ontoFreeNameOnly = true;
+            passes = true;
+        } else if (among(retry.StalledRenameFailures, failure->SystemError)) {
+            if (calls.TargetHoldsNewFile()) {
+                return;
+            }
+            passes = true;
+        } else {
+            passes = among(retry.PassingFailures, failure->SystemError);
+        }
+        passes = passes && attempt < retry.Attempts &&
+                 !(retry.ReadOnlyTargetRefuses && calls.TargetIsReadOnly());
         if (!passes) {
-            throw IoError(failure->Code == system_error_code::AccessDenied &&
-                                  calls.TargetHeldOpenElsewhere()
-                              ? system_error_code::SharingViolation
-                              : failure->Code);
+            int code = failure->Code;
+            if (waitedForAFreeName || (ontoFreeNameOnly && refusal)) {
+                code = refusal ? refusal->Code : system_error_code::SharingViolation;
+            }
+            const bool heldOpen =
+                (!waitedForAFreeName && among(retry.HeldOpenFailures, failure->SystemError)) ||
+                (code == system_error_code::AccessDenied &&
+                 (calls.TargetHeldOpenElsewhere() || calls.TargetDeletionPending()));
+            throw IoError(heldOpen ? system_error_code::SharingViolation : code);
         }
         calls.Pause(retry.Pause);
     }
@@ -288,12 +323,21 @@ void ReplaceRetried(const ReplaceRetry& retry, const ReplaceCalls& calls) {
 
 namespace {
 
-void MoveOver(const std::string& from, const std::string& to) {
+void MoveOver(const std::string& from, const std::string& to, std::string_view bytes) {
     ReplaceRetried(
         sys::kReplaceRetry,
         {[&] { return sys::MoveOverOnce(from, to); }, [&] { return sys::IsReadOnlyFile(to); },
          [&] { return sys::HeldOpenElsewhere(to); },
-         [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }});
+         [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); },
+         [&] { return sys::MoveOntoFreeNameOnce(from, to); },
+         [&] { return sys::DeletionPending(to); },
+         [&] {
+             try {
+                 return ReadPlainFile(to) == bytes;
+             } catch (const IoError&) {
+                 return false;
+             }
+         }});
 }
 
 }  // namespace
@@ -311,7 +355,7 @@ void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes) 
     try {
         sys::WriteNewFile(temporaryName, bytes, fileName);
         RemoveAbandonedLeftovers(otherComputers, temporaryName);
-        MoveOver(temporaryName, fileName);
+        MoveOver(temporaryName, fileName, bytes);
     } catch (...) {
         if (!sys::RemoveFile(temporaryName)) {
             Unremoved().Add(temporaryName);

@@ -374,6 +374,18 @@ std::optional<AttemptFailure> MoveOverOnce(const std::string& from, const std::s
     return AttemptFailure{failure, failure};
 }
 
+std::optional<AttemptFailure> MoveOntoFreeNameOnce(const std::string& from, const std::string& to) {
+    if (::MoveFileExW(WideName(from).c_str(), WideName(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
+        return std::nullopt;
+    }
+    const int failure = static_cast<int>(::GetLastError());
+    return AttemptFailure{failure, failure};
+}
+
+bool DeletionPending(const std::string& /*fileName*/) {
+    return false;
+}
+
 bool HeldOpenElsewhere(const std::string& fileName) {
     // Windows refuses a replace of such a file as access denied; an open asking to delete it
     // tells why.

@@ -21,11 +21,26 @@ struct ReplaceRetry {
     std::chrono::milliseconds Pause{0};
     // Windows refuses to replace a read-only file: a refusal then lasts, whatever it says.
     bool ReadOnlyTargetRefuses = false;
+    // Lasting failures that mean another program holds the target open: reported as such, 32.
+    std::vector<int> HeldOpenFailures;
+    // Refusals after which the target may be a deletion still pending: the attempts that follow
+    // rename only onto a free name, never onto that deletion, whose end takes the new file along.
+    std::vector<int> PendingDeletionFailures;
+    // What a rename onto a free name fails with when the name is taken.
+    std::vector<int> NameTakenFailures;
+    // Failures of a rename that a stalled server may have done all the same: the target is
+    // checked for the new file after each of them.
+    std::vector<int> StalledRenameFailures;
 };
 
 // POSIX: a network mount may refuse a moment longer what a reader or the process itself just let
 // go: FUSE closes its server's handle of a file only after close() has returned, and Samba
-// refuses to rename over a file open there (EBUSY, or EEXIST). About two seconds.
+// refuses to rename over a file open there (EBUSY, or EEXIST, which smbnetfs gives for a file
+// held open). About two seconds. Linux cifs answers a replace refused because the target is open
+// on the same mount (EACCES) by deleting the target, which goes once that handle closes, and a
+// rename onto a name whose deletion is pending returns 0 and vanishes with it: after EACCES, or
+// onto a pending deletion, the new file waits for a free name. A stalled smbnetfs rename may
+// fail with ENOENT once the server has done it.
 extern const ReplaceRetry kPosixReplaceRetry;
 
 // Windows: a reader that has the target open with delete sharing does not block the replace;
@@ -50,11 +65,20 @@ struct ReplaceCalls {
     // replaced, as a spreadsheet holds the file it shows.
     std::function<bool()> TargetHeldOpenElsewhere;
     std::function<void(std::chrono::milliseconds)> Pause;
+    // Renames the new file under the target's name only while that name is free, once.
+    std::function<std::optional<AttemptFailure>()> MoveOntoFreeNameOnce;
+    // Whether the target's name is held by a deletion still pending (its file open elsewhere).
+    std::function<bool()> TargetDeletionPending;
+    // Whether the target holds the new file's bytes.
+    std::function<bool()> TargetHoldsNewFile;
 };
 
-// Replaces through calls.MoveOnce, tried again while retry lets its failure pass. Throws IoError
-// with the code of the last failure; an "access denied" of a target another program holds open is
-// reported as what it is, a sharing violation, not as a question of permissions.
+// Replaces through calls.MoveOnce, tried again while retry lets its failure pass; onto a free name
+// only (calls.MoveOntoFreeNameOnce) while the target may be a pending deletion. Done when a
+// stalled rename has put the new file in place after all. Throws IoError with the code of the
+// last failure (of the refusal, when the name never came free); an "access denied" of a target
+// another program holds open, or a pending deletion, is reported as what it is, a sharing
+// violation, not as a question of permissions.
 void ReplaceRetried(const ReplaceRetry& retry, const ReplaceCalls& calls);
 
 }  // namespace questionnaire::platform

@@ -66,6 +66,17 @@ extern const ReplaceRetry& kReplaceRetry;
 // nothing when it is done. Throws IoError when the rename is done but cannot be made durable.
 std::optional<AttemptFailure> MoveOverOnce(const std::string& from, const std::string& to);
 
+// One attempt to rename from to the name to while that name is free, durably where the system
+// can: its failure (one of the retry's NameTakenFailures when the name is taken), nothing when it
+// is done. Throws IoError when the rename is done but cannot be made durable.
+std::optional<AttemptFailure> MoveOntoFreeNameOnce(const std::string& from, const std::string& to);
+
+// True when the name is held by a deletion still pending because the file is open elsewhere: it
+// is listed, but cannot be opened or created (Linux cifs keeps a deleted file's name until its
+// last handle closes, and then removes whatever file holds the name). Never on Windows, which
+// refuses a rename onto such a name.
+bool DeletionPending(const std::string& fileName);
+
 // True when another program holds the file open so that it can be neither deleted nor replaced:
 // a Windows program chooses what it shares of a file it opens. Never on POSIX, whose programs
 // cannot open a file so (a network mount that refuses to replace a file open on its server says

@@ -1,17 +1,21 @@
 // Deleting a listed file on POSIX: the file is renamed aside, checked there and removed, or put
 // back without replacing what has taken its name meanwhile; the newest file under the name
 // always stays. This program replaces the C library's rename, to let a pupil's resubmit land
-// while the file is aside and to refuse renames for a moment as a network mount may, and
-// renameat2 and link, to act as file systems without them.
+// while the file is aside and to refuse renames for a moment as a network mount may, renameat2
+// and link, to act as file systems without them, and lstat and open, to let a resubmit land
+// the moment a put-back without either has looked at the name.
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "questionnaire/errors.h"
 #include "questionnaire/platform/platform.h"
 #include "support/test_support.h"
 
@@ -27,6 +32,10 @@ namespace {
 // Run once each, right before and right after a file is renamed aside.
 std::function<void()> beforeAside;
 std::function<void()> whileAside;
+// Run once right after the first lstat or open of the listed name that follows a refused link:
+// a put-back without renameat2 and links looking at the name, or creating it.
+std::function<void()> asPutBack;
+bool linkRefused = false;
 int movedAside = 0;      // files renamed aside
 int renameat2Error = 0;  // what renameat2 fails with; 0: it works
 int linkError = 0;       // what link fails with; 0: it works
@@ -76,10 +85,42 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
 
 extern "C" int link(const char* from, const char* to) {
     if (linkError != 0) {
+        linkRefused = true;
         errno = linkError;
         return -1;
     }
     return static_cast<int>(::syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
+}
+
+namespace {
+
+void AfterALookAtTheListedName(const char* path) {
+    if (linkRefused && std::strcmp(path, "PC-07.ans") == 0) {
+        linkRefused = false;
+        RunOnce(asPutBack);
+    }
+}
+
+}  // namespace
+
+extern "C" int lstat(const char* path, struct stat* status) {
+    const int result =
+        static_cast<int>(::syscall(SYS_newfstatat, AT_FDCWD, path, status, AT_SYMLINK_NOFOLLOW));
+    AfterALookAtTheListedName(path);
+    return result;
+}
+
+extern "C" int open(const char* path, int flags, ...) {
+    ::mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, ::mode_t);
+        va_end(arguments);
+    }
+    const int fd = static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+    AfterALookAtTheListedName(path);
+    return fd;
 }
 
 namespace {
@@ -100,27 +141,36 @@ TEST(ListedDeletion, TheNewestFileUnderTheNameAlwaysStays) {
         const char* What;
         Resubmit Second;       // when "second" is written under the name after the listing
         bool ThirdWhileAside;  // "third" written under the name while a file is aside
+        bool ThirdAsPutBack;   // "third" written under the name as the put-back looks at it
         int Renameat2Error;
         int LinkError;
         const char* Stays;  // what the name holds in the end; nullptr: nothing
     };
     const std::vector<Case> cases = {
-        {"the listed file", Resubmit::None, false, 0, 0, nullptr},
-        {"a resubmit while the listed file is aside", Resubmit::None, true, 0, 0, "third"},
-        {"a resubmit before the deletion", Resubmit::BeforeTheDeletion, false, 0, 0, "second"},
-        {"a resubmit as the file is checked", Resubmit::BeforeMovedAside, false, 0, 0, "second"},
+        {"the listed file", Resubmit::None, false, false, 0, 0, nullptr},
+        {"a resubmit while the listed file is aside", Resubmit::None, true, false, 0, 0, "third"},
+        {"a resubmit before the deletion", Resubmit::BeforeTheDeletion, false, false, 0, 0,
+         "second"},
+        {"a resubmit as the file is checked", Resubmit::BeforeMovedAside, false, false, 0, 0,
+         "second"},
         {"a resubmit as the file is checked, another while aside", Resubmit::BeforeMovedAside, true,
-         0, 0, "third"},
+         false, 0, 0, "third"},
         {"no renameat2: a resubmit as the file is checked", Resubmit::BeforeMovedAside, false,
-         EINVAL, 0, "second"},
-        {"no renameat2: another while aside", Resubmit::BeforeMovedAside, true, ENOSYS, 0, "third"},
+         false, EINVAL, 0, "second"},
+        {"no renameat2: another while aside", Resubmit::BeforeMovedAside, true, false, ENOSYS, 0,
+         "third"},
         {"no renameat2, no links: a resubmit as the file is checked", Resubmit::BeforeMovedAside,
-         false, EINVAL, EPERM, "second"},
-        {"no renameat2, no links: another while aside", Resubmit::BeforeMovedAside, true, EINVAL,
-         EPERM, "third"},
+         false, false, EINVAL, EPERM, "second"},
+        {"no renameat2, no links: another while aside", Resubmit::BeforeMovedAside, true, false,
+         EINVAL, EPERM, "third"},
+        {"no renameat2, no links: a resubmit as the file is checked, another as it is put back",
+         Resubmit::BeforeMovedAside, false, true, EINVAL, EPERM, "third"},
     };
     for (const Case& test : cases) {
         test_support::TemporaryWorkingFolder folder;
+        pid_t lateSend = -1;  // the send of the put-back's moment, from another process
+        int lateSendStatus = -1;
+        bool lateSendEnded = false;
         platform::ReplaceFileAtomically("PC-07.ans", "first");
         movedAside = 0;
         const auto listed = platform::IdentityOfPlainFile("PC-07.ans");
@@ -134,10 +184,46 @@ TEST(ListedDeletion, TheNewestFileUnderTheNameAlwaysStays) {
         if (test.ThirdWhileAside) {
             whileAside = [] { platform::ReplaceFileAtomically("PC-07.ans", "third"); };
         }
+        if (test.ThirdAsPutBack) {
+            // From the pupil's computer, another process. A mount may hold the send up while the
+            // put-back's own handle of the file it creates is open (smbnetfs): the put-back then
+            // goes on after 0.2 s, and the send lands once it has closed the file. The pupil's
+            // computer holds none of this one's handles: a copy of the put-back's would keep the
+            // file open, and the send refused, as long as the send lasts.
+            asPutBack = [&folder, &lateSend, &lateSendStatus, &lateSendEnded] {
+                lateSend = ::fork();
+                if (lateSend == 0) {
+                    ::close_range(3, ~0U, 0);
+                    int status = 1;
+                    try {
+                        if (::chdir(folder.OtherView().c_str()) == 0) {
+                            platform::ReplaceFileAtomically("PC-07.ans", "third");
+                            status = 0;
+                        }
+                    } catch (const questionnaire::IoError&) {
+                        status = 2;
+                    }
+                    ::_exit(status);
+                }
+                for (int wait = 0; wait < 20 && !lateSendEnded; ++wait) {
+                    lateSendEnded = ::waitpid(lateSend, &lateSendStatus, WNOHANG) == lateSend;
+                    if (!lateSendEnded) {
+                        ::usleep(10'000);
+                    }
+                }
+            };
+        }
         renameat2Error = test.Renameat2Error;
         linkError = test.LinkError;
 
         const bool deleted = platform::DeleteListedFile("PC-07.ans", *listed);
+        if (lateSend > 0) {
+            if (!lateSendEnded) {
+                ::waitpid(lateSend, &lateSendStatus, 0);
+            }
+            EXPECT_TRUE(WIFEXITED(lateSendStatus) && WEXITSTATUS(lateSendStatus) == 0)
+                << test.What << ": the resubmit was not sent (" << lateSendStatus << ")";
+        }
 
         renameat2Error = 0;
         linkError = 0;
@@ -146,6 +232,9 @@ TEST(ListedDeletion, TheNewestFileUnderTheNameAlwaysStays) {
         movedAside = 0;
         beforeAside = nullptr;
         whileAside = nullptr;
+        EXPECT_FALSE(asPutBack) << test.What << ": the resubmit never landed";
+        asPutBack = nullptr;
+        linkRefused = false;
         EXPECT_EQ(deleted, test.Second == Resubmit::None) << test.What;
         // Nothing stays aside.
         const std::vector<std::string> expected = test.Stays == nullptr

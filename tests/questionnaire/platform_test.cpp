@@ -36,12 +36,15 @@
 #include <ctime>
 #include <cwchar>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -223,6 +226,36 @@ TEST(Platform, WindowsDeviceNamesWithAnyExtensionCaseAndTrailingSpacesOrDots) {
           " CON.ans", "CON~1a2b3c4d.ans", "NUL1.ans", ".CON.ans.1a2b3c4d-1-0000000000000000.tmp",
           "COMA.ans", "CONIN.ans", "CONOUT.ans", "CONIN$1.ans", "xCONOUT$.ans"}) {
         EXPECT_FALSE(platform::IsWindowsDeviceName(name)) << name;
+    }
+}
+
+// A send while a handle holds the old answer open a moment: on this computer (Linux cifs refuses
+// the replace and deletes the old file, which goes once the handle closes), or on another
+// computer after the name was deleted there (a rename onto that pending deletion vanishes with
+// it). Either way the new answer lands once the handle closes, and stays.
+TEST(Platform, ReplaceOfAFileHeldOpenAMomentLandsAndStays) {
+    for (const bool heldByAnotherComputer : {false, true}) {
+        test_support::TemporaryWorkingFolder folder;
+        platform::ReplaceFileAtomically("PC-07.ans", "old");
+        const std::filesystem::path holderView =
+            heldByAnotherComputer ? folder.OtherView() : std::filesystem::current_path();
+        auto holder = std::make_unique<std::ifstream>(holderView / "PC-07.ans", std::ios::binary);
+        ASSERT_TRUE(holder->is_open()) << heldByAnotherComputer;
+        if (heldByAnotherComputer) {
+            std::error_code ignored;  // Windows refuses to delete a file held so
+            std::filesystem::remove("PC-07.ans", ignored);
+        }
+        std::thread closer([&holder] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            holder.reset();
+        });
+        EXPECT_NO_THROW(platform::ReplaceFileAtomically("PC-07.ans", "new"))
+            << heldByAnotherComputer;
+        closer.join();
+        // Longer than a network mount keeps a closed file's handle (cifs: closetimeo=1).
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_EQ(platform::ReadPlainFile("PC-07.ans"), std::optional<std::string>("new"))
+            << heldByAnotherComputer;
     }
 }
 
