@@ -33,6 +33,9 @@
 #include "support/widget_input.h"
 #include "support/window_test_fixture.h"
 #include "support/window_test_support.h"
+#include "window_common/focus_ring.h"
+#include "window_common/push_button.h"
+#include "window_common/radio_button.h"
 
 namespace {
 

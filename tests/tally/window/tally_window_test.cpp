@@ -34,6 +34,8 @@
 #include "support/test_support.h"
 #include "support/window_test_fixture.h"
 #include "support/window_test_support.h"
+#include "window_common/focus_ring.h"
+#include "window_common/push_button.h"
 
 namespace {
 
