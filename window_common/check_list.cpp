@@ -1,6 +1,7 @@
 #include "check_list.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -26,13 +27,22 @@ class CheckListItemDelegate : public FixedHeightItemDelegate {
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        if (option.state & QStyle::State_HasFocus) {
-            // The current item, for Space: the focus ring, beneath its box and text, never a
-            // fill that looks chosen.
-            PaintFocusRing(*painter, option.rect);
-        }
         QStyleOptionViewItem plain(option);
         plain.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver | QStyle::State_HasFocus);
+        if (option.state & QStyle::State_HasFocus) {
+            // The current item, for Space: the focus ring, beneath its box and text, never a
+            // fill that looks chosen. The text fills the item's height: the ring keeps clear of
+            // its glyphs (not of the box, which lies inside it).
+            QStyleOptionViewItem text(plain);
+            initStyleOption(&text, index);
+            const QWidget* list = option.widget;
+            const QStyle* style = list != nullptr ? list->style() : QApplication::style();
+            const QRect textArea = style->subElementRect(QStyle::SE_ItemViewItemText, &text, list);
+            PaintFocusRingClearOf(*painter, option.rect, [&](QPainter& ink) {
+                ink.setClipRect(textArea);
+                FixedHeightItemDelegate::paint(&ink, plain, index);
+            });
+        }
         FixedHeightItemDelegate::paint(painter, plain, index);
     }
 

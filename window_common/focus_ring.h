@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFocusFrame>
 #include <QRect>
+#include <functional>
 
 class QPainter;
 
@@ -18,6 +19,14 @@ inline constexpr int kFocusWidth = 2;
 
 // Paints the ring: kFocusWidth wide, along the inside of `ring`.
 void PaintFocusRing(QPainter& painter, const QRect& ring);
+
+// Paints the ring as PaintFocusRing does, less each of the screen's pixels within kFocusHalo of
+// the ink `paintInk` draws (at 150 % kFocusHalo is 1.5 pixels: 2 of the screen's), so that
+// the ring never touches a glyph drawn over it: text that fills its row, as a list item's does,
+// keeps every stroke apart from the ring.
+void PaintFocusRingClearOf(QPainter& painter, const QRect& ring,
+                           const std::function<void(QPainter&)>& paintInk);
+inline constexpr int kFocusHalo = 1;
 
 // Shows the control's focus as the ring `inset` pixels inside its edge, drawn over whatever the
 // control draws, while the control has the focus; no control moves. A focus frame, which

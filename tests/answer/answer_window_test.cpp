@@ -910,6 +910,21 @@ TEST_P(AnswerWindowOnScreen, EveryControlShowsItsFocusAsARingAPupilSees) {
     }
 }
 
+// The ring round the current check-list item keeps clear of the item's text at every scaling:
+// it never crosses, nor touches, the top stroke of 二, which lies tight under the item's edge,
+// nor a Latin capital.
+TEST_P(AnswerWindowOnScreen, TheCheckListItemsRingKeepsClearOfItsText) {
+    WriteTenQuestions();
+    TForm1& window = Open(test_support::FindScreen(GetParam()));
+    auto* list = Get<QListWidget>("CheckListBox2");
+    for (const int row : {0, 1}) {
+        SCOPED_TRACE(list->item(row)->text().toStdString());
+        ASSERT_TRUE(ClickListRow("CheckListBox2", row));
+        ASSERT_TRUE(test_support::ScrollIntoView(window, list, list->rect()));
+        EXPECT_TRUE(test_support::FocusKeepsClearOfItemText(window, *list));
+    }
+}
+
 // Up to 150 %, the send button and the name field are on the screen whole, their captions
 // uncut, without a sideways scroll: on a screen too narrow for the window (1366 x 768 at 150 %)
 // the questions scroll sideways under the band, which keeps to the window's width.
