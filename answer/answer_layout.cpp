@@ -11,7 +11,14 @@
 #include <vector>
 
 #include "window_common/background.h"
+#include "window_common/check_list.h"
+#include "window_common/focus_ring.h"
 #include "window_common/fonts.h"
+#include "window_common/literal.h"
+#include "window_common/push_button.h"
+#include "window_common/radio_button.h"
+#include "window_common/stacking_order.h"
+#include "window_common/tab_order.h"
 
 namespace answer {
 

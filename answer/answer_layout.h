@@ -5,8 +5,9 @@
 #include <QString>
 #include <vector>
 
+#include "window_common/caption_label.h"
+#include "window_common/flat_group_box.h"
 #include "window_common/scrolling_body.h"
-#include "window_common/widgets.h"
 #include "window_common/window_layout.h"
 
 class QLineEdit;

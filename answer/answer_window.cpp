@@ -10,6 +10,7 @@
 
 #include "questionnaire/answer_sheet.h"
 #include "window_common/handler_guard.h"
+#include "window_common/literal.h"
 #include "window_common/scrolling_body.h"
 #include "window_common/text_codec.h"
 #include "window_common/wait_cursor.h"

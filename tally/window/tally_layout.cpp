@@ -7,6 +7,11 @@
 
 #include "window_common/background.h"
 #include "window_common/fonts.h"
+#include "window_common/item_list.h"
+#include "window_common/push_button.h"
+#include "window_common/stacking_order.h"
+#include "window_common/tab_order.h"
+#include "window_common/wrapping_list.h"
 
 namespace tally {
 

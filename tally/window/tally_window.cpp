@@ -10,6 +10,7 @@
 #include "tally/core/answer_listing.h"
 #include "tally/core/navigation.h"
 #include "window_common/handler_guard.h"
+#include "window_common/literal.h"
 #include "window_common/message_boxes.h"
 #include "window_common/text_codec.h"
 #include "window_common/wait_cursor.h"

@@ -33,6 +33,9 @@
 #include "support/widget_input.h"
 #include "support/window_test_fixture.h"
 #include "support/window_test_support.h"
+#include "window_common/focus_ring.h"
+#include "window_common/push_button.h"
+#include "window_common/radio_button.h"
 
 namespace {
 
@@ -936,6 +939,21 @@ TEST_P(AnswerWindowOnScreen, EveryControlShowsItsFocusAsARingAPupilSees) {
         EXPECT_TRUE(test_support::ShowsFocusIndicator(window, *focusable.Control, focusable.Area,
                                                       focusable.Depth))
             << focusable.What;
+    }
+}
+
+// The ring round the current check-list item keeps clear of the item's text at every scaling:
+// it never crosses, nor touches, the top stroke of 二, which lies tight under the item's edge,
+// nor a Latin capital.
+TEST_P(AnswerWindowOnScreen, TheCheckListItemsRingKeepsClearOfItsText) {
+    WriteTenQuestions();
+    TForm1& window = Open(test_support::FindScreen(GetParam()));
+    auto* list = Get<QListWidget>("CheckListBox2");
+    for (const int row : {0, 1}) {
+        SCOPED_TRACE(list->item(row)->text().toStdString());
+        ASSERT_TRUE(ClickListRow("CheckListBox2", row));
+        ASSERT_TRUE(test_support::ScrollIntoView(window, list, list->rect()));
+        EXPECT_TRUE(test_support::FocusKeepsClearOfItemText(window, *list));
     }
 }
 

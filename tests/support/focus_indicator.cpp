@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QListWidget>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,15 @@ QRgb Commonest(const std::vector<QRgb>& colours) {
         ->first;
 }
 
+// The pixels of the window's grab that `area` of the control (in its coordinates) touches.
+QRect InScreenPixels(QWidget& window, QWidget& control, const QRect& area, double scale) {
+    const QRect logical(control.mapTo(&window, area.topLeft()), area.size());
+    return {QPoint(static_cast<int>(std::floor(logical.left() * scale)),
+                   static_cast<int>(std::floor(logical.top() * scale))),
+            QPoint(static_cast<int>(std::ceil((logical.right() + 1) * scale)) - 1,
+                   static_cast<int>(std::ceil((logical.bottom() + 1) * scale)) - 1)};
+}
+
 std::string Named(QRgb colour) {
     return QColor(colour).name().toStdString();
 }
@@ -65,11 +75,7 @@ double ContrastRatio(const QColor& first, const QColor& second) {
     const double scale = focused.devicePixelRatio();
 
     // The area in the screen's pixels: every pixel it touches.
-    const QRect logical(control.mapTo(&window, area.topLeft()), area.size());
-    const QRect shown(QPoint(static_cast<int>(std::floor(logical.left() * scale)),
-                             static_cast<int>(std::floor(logical.top() * scale))),
-                      QPoint(static_cast<int>(std::ceil((logical.right() + 1) * scale)) - 1,
-                             static_cast<int>(std::ceil((logical.bottom() + 1) * scale)) - 1));
+    const QRect shown = InScreenPixels(window, control, area, scale);
     const int band = static_cast<int>(std::ceil(depth * scale));
     if (!focused.rect().contains(shown)) {
         return ::testing::AssertionFailure() << "the area is not wholly in the window's view";
@@ -158,6 +164,71 @@ double ContrastRatio(const QColor& first, const QColor& second) {
         return ::testing::AssertionFailure() << "at " << scale * 100 << " %: " << report.str();
     }
     return ::testing::AssertionSuccess() << report.str();
+}
+
+::testing::AssertionResult FocusKeepsClearOfItemText(QWidget& window, QListWidget& list) {
+    QListWidgetItem* item = list.currentItem();
+    if (item == nullptr) {
+        return ::testing::AssertionFailure() << "the list has no current item";
+    }
+    if (QWidget* focused = QApplication::focusWidget()) {
+        focused->clearFocus();
+    }
+    const QImage unfocused = GrabInScreenPixels(window);
+    const QString text = item->text();
+    item->setText(QString());
+    const QImage withoutText = GrabInScreenPixels(window);
+    item->setText(text);
+    list.setFocus(Qt::TabFocusReason);
+    if (!list.hasFocus()) {
+        return ::testing::AssertionFailure() << "the list takes no focus";
+    }
+    const QImage focused = GrabInScreenPixels(window);
+    const double scale = focused.devicePixelRatio();
+    const QRect shown =
+        InScreenPixels(window, *list.viewport(), list.visualItemRect(item), scale) & focused.rect();
+
+    const auto glyph = [&](int x, int y) {
+        return shown.contains(x, y) && unfocused.pixel(x, y) != withoutText.pixel(x, y);
+    };
+    int glyphPixels = 0;
+    int changed = 0;
+    int touching = 0;
+    QRect touched;
+    for (int y = 0; y < focused.height(); ++y) {
+        for (int x = 0; x < focused.width(); ++x) {
+            glyphPixels += glyph(x, y) ? 1 : 0;
+            if (focused.pixel(x, y) == unfocused.pixel(x, y)) {
+                continue;
+            }
+            ++changed;
+            bool nearGlyph = false;
+            for (int dy = -1; dy <= 1 && !nearGlyph; ++dy) {
+                for (int dx = -1; dx <= 1 && !nearGlyph; ++dx) {
+                    nearGlyph = glyph(x + dx, y + dy);
+                }
+            }
+            if (nearGlyph) {
+                ++touching;
+                touched |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    if (glyphPixels == 0) {
+        return ::testing::AssertionFailure() << "the item shows no text";
+    }
+    if (changed == 0) {
+        return ::testing::AssertionFailure() << "the focus changed nothing";
+    }
+    if (touching > 0) {
+        return ::testing::AssertionFailure()
+               << "at " << scale * 100 << " %: " << touching << " of the " << changed
+               << " pixels the focus changed lie on or beside the text's " << glyphPixels
+               << " pixels, within (" << touched.x() - shown.x() << ", " << touched.y() - shown.y()
+               << ") " << touched.width() << " x " << touched.height() << " of the item's "
+               << shown.width() << " x " << shown.height();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace test_support

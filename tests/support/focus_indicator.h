@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QRect>
 
+class QListWidget;
 class QWidget;
 
 namespace test_support {
@@ -27,5 +28,12 @@ inline constexpr double kLeastFocusContrast = 3.0;
 // between the corners' `depth` (a check box may cover the rest).
 ::testing::AssertionResult ShowsFocusIndicator(QWidget& window, QWidget& control, const QRect& area,
                                                int depth);
+
+// Gives the list the focus from no focus at all and checks that what that changed in the window
+// keeps clear of the text of the list's current item: no changed pixel lies on a pixel of the
+// item's glyphs, or next to one (of its eight neighbours), in the screen's own pixels. The
+// glyphs' pixels are those the item shows with its text and not with an empty one. Fails also
+// when the focus changed nothing.
+::testing::AssertionResult FocusKeepsClearOfItemText(QWidget& window, QListWidget& list);
 
 }  // namespace test_support

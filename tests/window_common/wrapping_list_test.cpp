@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "window_common/fonts.h"
-#include "window_common/widgets.h"
+#include "window_common/wrapping_list.h"
 
 namespace {
 

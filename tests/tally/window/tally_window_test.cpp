@@ -35,6 +35,8 @@
 #include "support/test_support.h"
 #include "support/window_test_fixture.h"
 #include "support/window_test_support.h"
+#include "window_common/focus_ring.h"
+#include "window_common/push_button.h"
 
 namespace {
 
