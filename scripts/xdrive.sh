@@ -2,9 +2,9 @@
 # Sourced (bash) by the scripts that use the real programs as a person would, with the mouse and
 # the keyboard (xdotool) on a virtual display of their own (Xvfb): scripts/wine-programs-check,
 # scripts/deb-check, scripts/shares-check, scripts/msi-check, scripts/wine-startup and
-# scripts/screenshots. The caller defines fail MESSAGE. The click points
-# are the fixed places of the windows' controls (the window tests check them), counted from the
-# top-left corner of the window's client area.
+# scripts/screenshots. The caller defines fail MESSAGE. The scripts click controls by name
+# (click_control), at the points the build's control_points reads from the windows as laid out
+# (use_control_points), so that a control moved in the layout moves its click.
 
 # Waits, up to a generous bound, until the command succeeds.
 wait_until() {
@@ -99,6 +99,66 @@ click() {
   xdotool mousemove --window "$window" --sync "$1" "$2" click 1
 }
 
+# The click points, by "PROGRAM NAME": "X Y" in the window's client area. Each line of a points
+# file is "PROGRAM X Y NAME", as tests/support/control_points.cpp prints them: NAME is a
+# control's objectName (Ename, Button1), a radio button as GROUP.TEXT (RadioGroup1.ときどき) or
+# a list's row as LIST.ROW, counted from 1 (CheckListBox2.1).
+declare -gA control_points=()
+
+# write_control_points BUILD FILE [WIDTHxHEIGHT@PERCENT]: writes the points of both programs'
+# windows into FILE: the build's control_points (under wine, in the build's prefix, for a
+# Windows build) opens each window on a copy of examples/classroom, on a screen of that size
+# and display scaling (default 1920x1080@100); the points are in the screen's own pixels.
+write_control_points() {
+  local build="$1" file="$2" screen="${3:-1920x1080@100}"
+  local examples folder program
+  examples="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/examples/classroom"
+  folder="$(mktemp -d)"
+  cp "$examples"/* "$folder/"
+  : >"$file"
+  for program in Dovrel Sumvik; do
+    local run=("$build/tests/control_points" "$program" "$screen")
+    if [ -f "$build/tests/control_points.exe" ]; then
+      # Offscreen Qt on Windows reads its fonts from one folder: the Gothic faces of the host.
+      run=(env -u DISPLAY WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEARCH=win64
+        WINEDLLOVERRIDES="mscoree,mshtml=" QT_QPA_FONTDIR=Z:/usr/share/fonts/opentype/ipafont-gothic
+        wine "$build/tests/control_points.exe" "$program" "$screen")
+    fi
+    # A window that cannot open shows an error box instead, which nobody closes offscreen.
+    if ! (cd "$folder" && timeout 300 "${run[@]}") >"$folder/points" 2>"$folder/log" ||
+      ! grep -q "^$program " "$folder/points"; then
+      fail "control_points $program of $build printed no points: $(tail -n 20 "$folder/log")"
+    fi
+    tr -d '\r' <"$folder/points" >>"$file"
+  done
+  rm -rf "$folder"
+}
+
+# load_control_points FILE: the points that click_control clicks from now on.
+load_control_points() {
+  local program x y name
+  control_points=()
+  while read -r program x y name; do
+    control_points["$program $name"]="$x $y"
+  done <"$1"
+}
+
+# use_control_points BUILD [WIDTHxHEIGHT@PERCENT]: writes and loads the build's points.
+use_control_points() {
+  local file
+  file="$(mktemp)"
+  write_control_points "$1" "$file" "${2:-}"
+  load_control_points "$file"
+  rm -f "$file"
+}
+
+# click_control PROGRAM NAME: a click on that control of the program's window (use_window).
+click_control() {
+  local point="${control_points["$1 $2"]:-}"
+  [ -n "$point" ] || fail "no click point for $1 $2 (use_control_points loads them)"
+  click "${point% *}" "${point#* }"
+}
+
 type_text() {
   xdotool type --delay 30 "$1"
 }
@@ -127,18 +187,18 @@ sumvik_box="^Sumvik$"
 
 # In Dovrel's window with examples/classroom/data.txt: answers as a pupil would.
 answer_classroom_example() {
-  click 271 83  # Ename
+  click_control Dovrel Ename
   type_text "Sato 12"
-  click 156 188 # question 1 (single choice at 96,144, 385 x 89, three buttons): ときどき
-  click 200 304 # question 2 (check list at 96,296, items 15 high): a click on 国語 ticks it ...
-  click 200 334 # ... and one on 理科
-  click 280 480 # question 3 (memo at 96,440)
+  click_control Dovrel RadioGroup1.ときどき  # question 1
+  click_control Dovrel CheckListBox2.1       # question 2: 国語 ticked ...
+  click_control Dovrel CheckListBox2.3       # ... and 理科
+  click_control Dovrel Memo3                 # question 3
   type_text "tanoshii"
-  click 156 642 # question 4 (single choice at 96,576, two buttons): 1時間以上
+  click_control Dovrel RadioGroup4.1時間以上 # question 4
 }
 
 press_send() {
-  click 888 60 # 入力終了（送信）
+  click_control Dovrel Button1 # 入力終了（送信）
 }
 
 # The answer file those answers make on the computer named $1 (UTF-8 lines).
@@ -167,15 +227,15 @@ EOT
 
 # In Sumvik's window.
 press_tally() {
-  click 787 71 # アンケート集計 (695,51, 185 x 41)
+  click_control Sumvik Button1 # アンケート集計
 }
 
 press_delete() {
-  click 944 71 # データの消去 (903,51, 83 x 41)
+  click_control Sumvik Button2 # データの消去
 }
 
 press_single_question_view() {
-  click 607 71 # １問ごと拡大表示 (535,51, 145 x 41)
+  click_control Sumvik Button3 # １問ごと拡大表示
 }
 
 # 集計結果.csv of the five answer files of examples/classroom (UTF-8 lines).

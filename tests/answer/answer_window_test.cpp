@@ -25,6 +25,7 @@
 
 #include "questionnaire/answer_sheet.h"
 #include "support/accessibility_events.h"
+#include "support/control_point_checks.h"
 #include "support/focus_indicator.h"
 #include "support/screen_fit.h"
 #include "support/held_open_elsewhere.h"
@@ -819,6 +820,53 @@ TEST_F(AnswerWindowTest, AWindowShrunkToItsScreenMakesRoomForItsVerticalScrollBa
     EXPECT_TRUE(scrollArea->verticalScrollBar()->isVisible());
     EXPECT_FALSE(scrollArea->horizontalScrollBar()->isVisible());
     EXPECT_EQ(scrollArea->viewport()->width(), 988);
+}
+
+// The points the scripts click the real Dovrel at (control_points), with the example class's
+// questionnaire: each lies on its control, and the answers given there as a pupil gives them
+// are the answers the scripts expect.
+TEST_F(AnswerWindowTest, TheScriptsClickPointsAnswerTheExampleClassAsAPupilDoes) {
+    test_support::WriteBytes("data.txt",
+                             ReadBytes(std::filesystem::path(EXAMPLES_DIR) / "classroom/data.txt"));
+    TForm1& window = Open();
+    EXPECT_TRUE(test_support::PointsLieOnTheirControls(window));
+
+    using test_support::ClickPoint;
+    ASSERT_TRUE(ClickPoint(window, "Ename"));
+    ASSERT_TRUE(test_support::TypeText(window, "Sato 12"));
+    ASSERT_TRUE(ClickPoint(window, "RadioGroup1.ときどき"));
+    ASSERT_TRUE(ClickPoint(window, "CheckListBox2.1"));
+    ASSERT_TRUE(ClickPoint(window, "CheckListBox2.3"));
+    ASSERT_TRUE(ClickPoint(window, "Memo3"));
+    ASSERT_TRUE(test_support::TypeText(window, "tanoshii"));
+    ASSERT_TRUE(ClickPoint(window, "RadioGroup4.1時間以上"));
+    ASSERT_TRUE(ClickPoint(window, kSendButton));
+    EXPECT_EQ(AnswerFileBytes(), ThisComputersFile("Sato 12\n"
+                                                   "[Q1R]\n0\n1\n0\n"
+                                                   "[Q2C]\n1\n0\n1\n0\n0\n"
+                                                   "[Q3T]\ntanoshii\n"
+                                                   "[Q4R]\n0\n1\n"
+                                                   "[END]\n"));
+}
+
+// A control's point is the middle of where the window shows it, and moves with the control:
+// a control moved in the layout moves the scripts' click.
+TEST_F(AnswerWindowTest, TheScriptsClickPointsMoveWithTheirControls) {
+    WriteWorkedExample();
+    TForm1& window = Open();
+    for (const char* name : {"Ename", "Button1"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(test_support::PointNamed(window, name), PlaceInWindow(name).center());
+    }
+    const QPoint circle = test_support::PointNamed(window, "RadioGroup1.はい");
+    ASSERT_TRUE(window.rect().contains(circle));
+    const QPoint shift(-40, 16);
+    for (const char* name : {"Button1", "GroupBox1"}) {
+        Get(name)->move(Get(name)->pos() + shift);
+    }
+    EXPECT_EQ(test_support::PointNamed(window, "Button1"), PlaceInWindow("Button1").center());
+    EXPECT_EQ(test_support::PointNamed(window, "RadioGroup1.はい"), circle + shift);
+    EXPECT_TRUE(test_support::PointsLieOnTheirControls(window));
 }
 
 // Each screen of a school laptop or classroom computer, at each display scaling.

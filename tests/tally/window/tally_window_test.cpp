@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "questionnaire/platform/platform.h"
+#include "support/control_point_checks.h"
 #include "support/focus_indicator.h"
 #include "support/held_open_elsewhere.h"
 #include "support/screen_fit.h"
@@ -1144,6 +1145,23 @@ TEST_F(TallyWindow, TheSingleQuestionViewGrowsWithALargerWindow) {
     EXPECT_EQ(PlaceInWindow("GroupBox1"), QRect(8, 96, 481, 137));
 }
 
+// The example class tallied and the view switched where the scripts click the real Sumvik
+// (control_points): each point lies on its control, and a click there is the teacher's.
+TEST_F(TallyWindow, TheScriptsClickPointsTallyTheExampleClassAndSwitchTheView) {
+    for (const auto& file :
+         std::filesystem::directory_iterator(std::filesystem::path(EXAMPLES_DIR) / "classroom")) {
+        std::filesystem::copy_file(file.path(), file.path().filename());
+    }
+    tally::TForm1& window = Open(nullptr);
+    EXPECT_TRUE(test_support::PointsLieOnTheirControls(window));
+    ASSERT_TRUE(test_support::ClickPoint(window, kTallyButton));
+    EXPECT_NE(test_support::ReadBytes(ResultFilePath()).find(Sjis("PC-05,5番 小川,0,0,1,")),
+              std::string::npos);
+    ASSERT_TRUE(test_support::ClickPoint(window, kSwitchViewButton));
+    EXPECT_TRUE(Shown("GroupBox11"));
+    EXPECT_TRUE(test_support::PointsLieOnTheirControls(window));
+}
+
 // Each screen of a school laptop or classroom computer, at each display scaling.
 class TallyWindowOnScreen : public TallyWindow,
                             public ::testing::WithParamInterface<test_support::TestScreen> {};
@@ -1205,6 +1223,23 @@ TEST_P(TallyWindowOnScreen, LiesInsideTheScreenAndEveryButtonCanBeScrolledToAndC
     EXPECT_TRUE(ClickInView(kSwitchViewButton));
     EXPECT_TRUE(Shown("GroupBox10"));
     expectInside("back in the list view");
+}
+
+// The points the scripts click the real Sumvik at (control_points) lie on their controls at
+// every scaling, in both views; up to 150 % the buttons a teacher presses are among them.
+TEST_P(TallyWindowOnScreen, TheScriptsClickPointsLieOnTheirControls) {
+    tally::TForm1& window = Open(&kFourQuestions, test_support::FindScreen(GetParam()));
+    test_support::WriteBytes("PC-01.ans", kFirstAnswer);
+    ASSERT_TRUE(ClickInView(kTallyButton));
+    EXPECT_TRUE(test_support::PointsLieOnTheirControls(window));
+    ASSERT_TRUE(ClickInView(kSwitchViewButton));
+    EXPECT_TRUE(test_support::PointsLieOnTheirControls(window));
+    if (GetParam().Percent <= 150) {
+        for (const QString& button : {kTallyButton, kDeleteButton, kSwitchViewButton}) {
+            EXPECT_TRUE(window.rect().contains(test_support::PointNamed(window, button)))
+                << button.toStdString();
+        }
+    }
 }
 
 // The buttons and the free-text lists show their focus as a solid ring that stands out at
