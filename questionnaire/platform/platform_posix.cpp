@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "errno_codes.h"
 #include "file_permissions_posix.h"
 #include "replace_retry.h"
+#include "retry_rules.h"
 #include "system_calls.h"
 
 namespace questionnaire::platform {
@@ -81,23 +83,21 @@ system_calls::FileStatus StatusFrom(const struct stat& status) {
 }
 
 // Runs a call that fails with -1 until it succeeds or fails otherwise than with one of the
-// passing errors, for at most attempts tries 10 ms apart; whether it succeeded, errno as it left
-// it. A network mount may refuse a moment longer what a reader or the process itself just let
-// go: FUSE closes its server's handle of a file only after close() has returned, and Samba
-// refuses to rename or remove a file open there (EBUSY). (A replace is tried again by the rule
-// of replace_retry.h.)
+// passing errors, within the bound (retry_rules.h); whether it succeeded, errno as it left it.
+// (A replace is tried again by the rule of replace_retry.h.)
 template <typename Call>
-bool RetriedWhile(std::initializer_list<int> passingErrors, int attempts, const Call& call) {
+bool RetriedWhile(std::initializer_list<int> passingErrors, const RetryBound& bound,
+                  const Call& call) {
     for (int attempt = 1;; ++attempt) {
         if (call() == 0) {
             return true;
         }
         const int error = errno;
-        if (attempt >= attempts ||
+        if (attempt >= bound.Attempts ||
             std::find(passingErrors.begin(), passingErrors.end(), error) == passingErrors.end()) {
             return false;
         }
-        ::usleep(10'000);
+        std::this_thread::sleep_for(bound.Pause);
         errno = error;
     }
 }
@@ -426,7 +426,7 @@ bool RemoveFileIf(
     const std::function<bool(const FileStatus&, std::optional<std::intptr_t> openFile)>& chosen) {
     // Aside, the file is examined and removed as one: nothing else may put a file under the
     // aside name, while a writer may put a new file under the old name meanwhile.
-    if (!RetriedWhile({EBUSY}, 20, [&] { return ::rename(fileName.c_str(), asideName.c_str()); })) {
+    if (!RetriedWhile({EBUSY}, kHeldUpDeletionTries, [&] { return ::rename(fileName.c_str(), asideName.c_str()); })) {
         return false;
     }
     try {
@@ -441,7 +441,7 @@ bool RemoveFileIf(
             isChosen = ::lstat(asideName.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
                        chosen(StatusFrom(status), std::nullopt);
         }
-        if (isChosen && RetriedWhile({EBUSY}, 20, [&] { return ::unlink(asideName.c_str()); })) {
+        if (isChosen && RetriedWhile({EBUSY}, kHeldUpDeletionTries, [&] { return ::unlink(asideName.c_str()); })) {
             return true;
         }
     } catch (const IoError&) {

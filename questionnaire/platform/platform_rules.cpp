@@ -17,6 +17,7 @@
 #include "cp932_forms.h"
 #include "platform.h"
 #include "replace_retry.h"
+#include "retry_rules.h"
 #include "system_calls.h"
 #include "temporary_files.h"
 
@@ -257,15 +258,15 @@ std::vector<FolderEntry> ListWorkingFolder() {
     return entries;
 }
 
-const ReplaceRetry kPosixReplaceRetry{{EBUSY, EEXIST}, 200,      std::chrono::milliseconds(10),
+const ReplaceRetry kPosixReplaceRetry{{EBUSY, EEXIST}, kPosixReplaceTries.Attempts, kPosixReplaceTries.Pause,
                                       false,           {EEXIST}, {EACCES},
                                       {EEXIST},        {ENOENT}};
 
 const ReplaceRetry kWindowsReplaceRetry{
     {system_error_code::AccessDenied, system_error_code::SharingViolation,
      system_error_code::LockViolation},
-    41,
-    std::chrono::milliseconds(50),
+    kWindowsReplaceTries.Attempts,
+    kWindowsReplaceTries.Pause,
     true,
     {},
     {},

@@ -11,6 +11,7 @@
 #include "integer_text.h"
 #include "questionnaire/errors.h"
 #include "questionnaire/platform/platform.h"
+#include "questionnaire/platform/retry_rules.h"
 #include "questionnaire/text_file.h"
 #include "result_file.h"
 
@@ -44,21 +45,13 @@ HeaderKinds KindsOfHeader(std::string_view header) {
     return kinds;
 }
 
-// How the run waits for what a network share does for a moment while another computer replaces
-// a file, each wait a named bound:
-// - a file listed a moment ago can be missing (Samba through smbnetfs): it is looked for again,
-//   kLookAgainAttempts times kLookAgainPause apart, about half a second, before its absence
-//   stops the run;
-// - a file replaced between its opening and its reading reads as stale (kernel NFS: ESTALE,
-//   the system's code 1006): it is opened again by name and read from its start, up to
-//   kStaleReadAttempts times in all, kLookAgainPause apart;
-// - a listing taken while smbnetfs replaces a file by removing the old one and then renaming
-//   the new one lacks that file: the folder is listed twice, kSecondListingAfter apart, and
-//   every name either listing holds is tallied.
-constexpr int kLookAgainAttempts = 25;
-constexpr auto kLookAgainPause = std::chrono::milliseconds(20);
-constexpr int kStaleReadAttempts = 10;
-constexpr auto kSecondListingAfter = kLookAgainPause;
+// The run's waits for what a network share does for a moment while another computer replaces a
+// file are the platform's retry rules (questionnaire/platform/retry_rules.h): a listed file
+// missing a moment is looked for again, a file stale under its reading is opened again by name
+// and read from its start, and the folder is listed twice.
+using questionnaire::platform::kListedFileLookAgain;
+using questionnaire::platform::kSecondListingAfter;
+using questionnaire::platform::kStaleReadTries;
 
 void OpenListedAnswerFile(std::optional<questionnaire::platform::InputFile>& file,
                           const std::string& name) {
@@ -68,11 +61,11 @@ void OpenListedAnswerFile(std::optional<questionnaire::platform::InputFile>& fil
             return;
         } catch (const questionnaire::IoError& error) {
             if (error.SystemCode() != questionnaire::system_error_code::FileNotFound ||
-                attempt >= kLookAgainAttempts) {
+                attempt >= kListedFileLookAgain.Attempts) {
                 throw;
             }
         }
-        std::this_thread::sleep_for(kLookAgainPause);
+        std::this_thread::sleep_for(kListedFileLookAgain.Pause);
     }
 }
 
@@ -130,8 +123,8 @@ bool TallyListedAnswerFile(const std::string& name, AnswerRow& row, TallyTotals&
                 [&file](char* buffer, std::size_t size) { return file->Read(buffer, size); }, row,
                 reading, shown);
         } catch (const questionnaire::IoError& error) {
-            if (IsStale(error) && attempt < kStaleReadAttempts) {
-                std::this_thread::sleep_for(kLookAgainPause);
+            if (IsStale(error) && attempt < kStaleReadTries.Attempts) {
+                std::this_thread::sleep_for(kStaleReadTries.Pause);
                 continue;
             }
             // What the file gave up to its failure stays shown, as for any failure.

@@ -3,6 +3,7 @@
 // target ends the retry, and that a file another program holds open is reported as held open.
 // Both systems' rules run on either system.
 #include "questionnaire/platform/replace_retry.h"
+#include "questionnaire/platform/retry_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,8 @@ struct ReplaceCase {
 };
 
 constexpr int kNeverWorks = 1000;
+constexpr int kPosixAttempts = platform::kPosixReplaceTries.Attempts;
+constexpr int kWindowsAttempts = platform::kWindowsReplaceTries.Attempts;
 
 const AttemptFailure kEbusy{EBUSY, kSharingViolation};
 const AttemptFailure kEexist{EEXIST, 80};  // ERROR_FILE_EXISTS, what EEXIST is numbered
@@ -54,28 +57,28 @@ TEST(ReplaceRetry, HeldUpReplacesAreTriedAgainAndAFileHeldOpenIsReportedAsHeldOp
     const platform::ReplaceRetry& posix = platform::kPosixReplaceRetry;
     const platform::ReplaceRetry& windows = platform::kWindowsReplaceRetry;
     const ReplaceCase cases[] = {
-        // POSIX: a network mount's EBUSY or EEXIST passes, 200 attempts 10 ms apart.
+        // POSIX: a network mount's EBUSY or EEXIST passes, as often as the bound allows.
         {"POSIX, EBUSY for a moment", posix, kEbusy, 3, false, false, 4, std::nullopt},
-        {"POSIX, EBUSY that lasts", posix, kEbusy, kNeverWorks, false, false, 200,
+        {"POSIX, EBUSY that lasts", posix, kEbusy, kNeverWorks, false, false, kPosixAttempts,
          kSharingViolation},
         // smbnetfs refuses to replace a file held open with EEXIST: held open, as on Windows.
-        {"POSIX, EEXIST that lasts", posix, kEexist, kNeverWorks, false, false, 200,
+        {"POSIX, EEXIST that lasts", posix, kEexist, kNeverWorks, false, false, kPosixAttempts,
          kSharingViolation},
         {"POSIX, EBUSY of a read-only target", posix, kEbusy, 5, true, false, 6, std::nullopt},
         // The system's own failure decides, not the code it is reported with.
         {"POSIX, ETXTBSY", posix, kEtxtbsy, kNeverWorks, false, false, 1, kSharingViolation},
         // EACCES waits for a free name: see the table of a cifs mount's names below.
-        // Windows: access denied, sharing and lock violations pass, 41 attempts 50 ms apart.
+        // Windows: access denied, sharing and lock violations pass, as often as the bound allows.
         {"Windows, access denied for a moment", windows, kWindowsAccessDenied, 2, false, false, 3,
          std::nullopt},
         {"Windows, access denied that lasts", windows, kWindowsAccessDenied, kNeverWorks, false,
-         false, 41, kAccessDenied},
-        {"Windows, a file held open", windows, kWindowsAccessDenied, kNeverWorks, false, true, 41,
+         false, kWindowsAttempts, kAccessDenied},
+        {"Windows, a file held open", windows, kWindowsAccessDenied, kNeverWorks, false, true, kWindowsAttempts,
          kSharingViolation},
         {"Windows, a sharing violation that lasts", windows, kWindowsSharingViolation, kNeverWorks,
-         false, false, 41, kSharingViolation},
+         false, false, kWindowsAttempts, kSharingViolation},
         {"Windows, a lock violation that lasts", windows, kWindowsLockViolation, kNeverWorks, false,
-         false, 41, kLockViolation},
+         false, kWindowsAttempts, kLockViolation},
         // A read-only target refuses for good.
         {"Windows, a read-only target", windows, kWindowsAccessDenied, kNeverWorks, true, false, 1,
          kAccessDenied},
@@ -114,8 +117,9 @@ TEST(ReplaceRetry, HeldUpReplacesAreTriedAgainAndAFileHeldOpenIsReportedAsHeldOp
         }
         EXPECT_EQ(thrown, test.ExpectedCode) << test.Name;
         EXPECT_EQ(attempts, test.ExpectedAttempts) << test.Name;
-        // A pause after every failed attempt but the last: 10 ms on POSIX, 50 ms on Windows.
-        const milliseconds pause(&test.Retry == &posix ? 10 : 50);
+        // A pause of the bound after every failed attempt but the last.
+        const milliseconds pause = &test.Retry == &posix ? platform::kPosixReplaceTries.Pause
+                                                         : platform::kWindowsReplaceTries.Pause;
         const auto expectedPauses = static_cast<std::size_t>(test.ExpectedAttempts - 1);
         EXPECT_EQ(pauses, std::vector<milliseconds>(expectedPauses, pause)) << test.Name;
     }
