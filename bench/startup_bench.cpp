@@ -129,10 +129,8 @@ int main(int argc, char** argv) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
         std::vector<Probe> probes = {
-            {"bare Qt window", PROBE_MINIMAL, {}},
-            {"one-label window", PROBE_LABEL, {}},
-            {"texts alone", PROBE_TEXTS, {}},
-            {"Dovrel", PROBE_DOVREL, {}},
+            {"bare Qt window", PROBE_MINIMAL, {}}, {"one-label window", PROBE_LABEL, {}},
+            {"texts alone", PROBE_TEXTS, {}},      {"Dovrel", PROBE_DOVREL, {}},
             {"Sumvik", PROBE_SUMVIK, {}},
         };
         // Libraries and font caches into memory first, so that no program pays for that alone.
@@ -159,9 +157,10 @@ int main(int argc, char** argv) {
         const double bare = Mean(probes[0].Milliseconds);
         const double label = Mean(probes[1].Milliseconds);
         const double texts = Mean(probes[2].Milliseconds);
-        std::printf("start-up texts alone / bare Qt window: %.2f (the least any window showing "
-                    "the questionnaire's texts can reach)\n",
-                    texts / bare);
+        std::printf(
+            "start-up texts alone / bare Qt window: %.2f (the least any window showing "
+            "the questionnaire's texts can reach)\n",
+            texts / bare);
         for (std::size_t i = 3; i < probes.size(); ++i) {
             const double mean = Mean(probes[i].Milliseconds);
             std::printf("start-up %s / one-label window: %.2f\n", probes[i].Name, mean / label);

@@ -187,8 +187,8 @@ int main(int argc, char** argv) {
 
         for (const auto& folder : folders) {
             const std::size_t n = folder->AnswerFiles();
-            bench::MeasureInMilliseconds(
-                benchmark::RegisterBenchmark(Named("TallyCore", n).c_str(), TallyCore, folder.get()));
+            bench::MeasureInMilliseconds(benchmark::RegisterBenchmark(Named("TallyCore", n).c_str(),
+                                                                      TallyCore, folder.get()));
             bench::MeasureInMilliseconds(
                 benchmark::RegisterBenchmark(Named("Floor", n).c_str(), Floor, folder.get()));
         }

@@ -36,6 +36,11 @@ class Storage<T, std::index_sequence<Numbers...>> {
     std::array<T, sizeof...(Numbers) + 1> entries_{};  // entry 0: no number
 };
 
+// Entries of T, but not one for each number 1 to Last.
+template <typename T, int Last, typename... Entries>
+concept ListOfAnotherLength = sizeof...(Entries) > 0 && sizeof...(Entries) != std::size_t{Last} &&
+                              (std::convertible_to<Entries, T> && ...);
+
 }  // namespace numbered_table_detail
 
 // A table of one entry per number, 1 to Last, indexed by that number. A list of entries must
@@ -62,8 +67,7 @@ class NumberedTable
 
     // A list of another length, where its entries' types can be told.
     template <typename... Entries>
-        requires(sizeof...(Entries) != std::size_t{Last} && sizeof...(Entries) > 0 &&
-                 (std::convertible_to<Entries, T> && ...))
+    requires numbered_table_detail::ListOfAnotherLength<T, Last, Entries...>
     constexpr NumberedTable(Entries&&...) {  // NOLINT(google-explicit-constructor)
         static_assert(sizeof...(Entries) == std::size_t{Last},
                       "a numbered table's list needs exactly one entry for each number 1 to Last");

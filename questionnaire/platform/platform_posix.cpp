@@ -426,7 +426,8 @@ bool RemoveFileIf(
     const std::function<bool(const FileStatus&, std::optional<std::intptr_t> openFile)>& chosen) {
     // Aside, the file is examined and removed as one: nothing else may put a file under the
     // aside name, while a writer may put a new file under the old name meanwhile.
-    if (!RetriedWhile({EBUSY}, kHeldUpDeletionTries, [&] { return ::rename(fileName.c_str(), asideName.c_str()); })) {
+    if (!RetriedWhile({EBUSY}, kHeldUpDeletionTries,
+                      [&] { return ::rename(fileName.c_str(), asideName.c_str()); })) {
         return false;
     }
     try {
@@ -441,7 +442,8 @@ bool RemoveFileIf(
             isChosen = ::lstat(asideName.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
                        chosen(StatusFrom(status), std::nullopt);
         }
-        if (isChosen && RetriedWhile({EBUSY}, kHeldUpDeletionTries, [&] { return ::unlink(asideName.c_str()); })) {
+        if (isChosen && RetriedWhile({EBUSY}, kHeldUpDeletionTries,
+                                     [&] { return ::unlink(asideName.c_str()); })) {
             return true;
         }
     } catch (const IoError&) {

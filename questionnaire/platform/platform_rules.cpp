@@ -258,9 +258,14 @@ std::vector<FolderEntry> ListWorkingFolder() {
     return entries;
 }
 
-const ReplaceRetry kPosixReplaceRetry{{EBUSY, EEXIST}, kPosixReplaceTries.Attempts, kPosixReplaceTries.Pause,
-                                      false,           {EEXIST}, {EACCES},
-                                      {EEXIST},        {ENOENT}};
+const ReplaceRetry kPosixReplaceRetry{{EBUSY, EEXIST},
+                                      kPosixReplaceTries.Attempts,
+                                      kPosixReplaceTries.Pause,
+                                      false,
+                                      {EEXIST},
+                                      {EACCES},
+                                      {EEXIST},
+                                      {ENOENT}};
 
 const ReplaceRetry kWindowsReplaceRetry{
     {system_error_code::AccessDenied, system_error_code::SharingViolation,

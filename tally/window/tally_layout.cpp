@@ -88,7 +88,9 @@ constexpr QSize kViewArea(994, 695 - kBandHeight);
 // Gives the view's box `box` and lays out what it holds at `scale` times its laid-out
 // places and fonts: the question and the answers span the box's width.
 void SizeSingleQuestionView(const TallyLayout& ui, double scale, QSize box) {
-    const auto scaled = [scale](int length) { return static_cast<int>(std::lround(length * scale)); };
+    const auto scaled = [scale](int length) {
+        return static_cast<int>(std::lround(length * scale));
+    };
     const int rightMargin = kViewBox.width() - kViewQuestion.right() - 1;
     ui.GroupBox11->resize(box);
     ui.GroupBox11->setFont(ProportionalGothic(scaled(kViewTitleHeight)));
@@ -108,8 +110,8 @@ void SizeSingleQuestionView(const TallyLayout& ui, double scale, QSize box) {
         ui.Lblg11[choice]->SetCell(scaled(kViewCellWidth), scaled(kViewBarHeight));
     }
     ui.ListBox11->setFont(ProportionalGothic(scaled(kViewAnswerHeight)));
-    if (auto* lines = qobject_cast<window_common::FixedHeightItemDelegate*>(
-            ui.ListBox11->itemDelegate())) {
+    if (auto* lines =
+            qobject_cast<window_common::FixedHeightItemDelegate*>(ui.ListBox11->itemDelegate())) {
         lines->SetItemHeight(scaled(kViewAnswerHeight));
     }
     ui.ListBox11->setGeometry(scaled(kViewAnswers.x()), scaled(kViewAnswers.y()),
@@ -211,14 +213,13 @@ void BuildSingleQuestionView(TallyLayout& ui) {
 
     for (int choice = 1; choice <= kMaxChoices; ++choice) {
         const QString suffix = QStringLiteral("11%1").arg(choice);
-        ui.Lbl11[choice] = MakeLabel(ui.GroupBox11, QStringLiteral("Lbl") + suffix,
-                                     QStringLiteral("Lbl110"), Sizing::Auto,
-                                     ProportionalGothic(kViewFontHeight),
-                                     {kViewChoiceLeft, kViewChoiceTops[choice], 81, 29});
-        ui.Lbln11[choice] = MakeLabel(ui.GroupBox11, QStringLiteral("Lbln") + suffix,
-                                      QStringLiteral("Lbl110"), Sizing::Auto,
-                                      ProportionalGothic(kViewFontHeight),
-                                      {kViewCountLeft, kViewCountTops[choice], 81, 29});
+        ui.Lbl11[choice] =
+            MakeLabel(ui.GroupBox11, QStringLiteral("Lbl") + suffix, QStringLiteral("Lbl110"),
+                      Sizing::Auto, ProportionalGothic(kViewFontHeight),
+                      {kViewChoiceLeft, kViewChoiceTops[choice], 81, 29});
+        ui.Lbln11[choice] = MakeLabel(
+            ui.GroupBox11, QStringLiteral("Lbln") + suffix, QStringLiteral("Lbl110"), Sizing::Auto,
+            ProportionalGothic(kViewFontHeight), {kViewCountLeft, kViewCountTops[choice], 81, 29});
         ui.Lblg11[choice] = new CountBar(QColor(kBarColours[choice]), kViewCellWidth,
                                          kViewBarHeight, ui.GroupBox11);
         ui.Lblg11[choice]->setObjectName(QStringLiteral("Lblg") + suffix);

@@ -92,10 +92,10 @@ struct ClassSends {
 
 // The pupils' side as the test knows it, shared by the pupils' thread and the teacher's.
 struct Pupil {
-    int Landed = 0;              // sends that are in place
-    bool Sending = false;        // a send was asked for and has not landed yet
-    bool HeldBack = false;       // the teacher is deleting this pupil's file
-    bool Gone = false;           // the writer ended before its last send
+    int Landed = 0;               // sends that are in place
+    bool Sending = false;         // a send was asked for and has not landed yet
+    bool HeldBack = false;        // the teacher is deleting this pupil's file
+    bool Gone = false;            // the writer ended before its last send
     std::optional<int> InFolder;  // the send the folder holds
     Clock::time_point Due;        // when the next send is asked for
 };
@@ -248,14 +248,15 @@ class Classroom {
     }
 
     void Report(std::uint64_t seed, double seconds) const {
-        std::cout << "[ figures  ] sends " << Count(Fate::Replaced) + Count(Fate::CountedAndDeleted) +
-                                                 Count(Fate::ThereAtTheEnd)
+        std::cout << "[ figures  ] sends "
+                  << Count(Fate::Replaced) + Count(Fate::CountedAndDeleted) +
+                         Count(Fate::ThereAtTheEnd)
                   << " (replaced " << Count(Fate::Replaced) << ", counted and deleted "
                   << Count(Fate::CountedAndDeleted) << ", there at the end "
                   << Count(Fate::ThereAtTheEnd) << "), teacher rounds " << rounds_
                   << ", deletions raced by a send after their listing " << raced_
-                  << " (files kept as newer than listed " << keptAsNewer_ << "), errors " << errors_ << ", seed " << seed << ", "
-                  << seconds << " s" << std::endl;
+                  << " (files kept as newer than listed " << keptAsNewer_ << "), errors " << errors_
+                  << ", seed " << seed << ", " << seconds << " s" << std::endl;
     }
 
     int Errors() const { return errors_; }
@@ -426,8 +427,8 @@ class Classroom {
     const questionnaire::AnswerSheet& SheetOf(Send send) {
         auto [place, added] = sheets_.try_emplace(send);
         if (added) {
-            place->second = stress::SubmittedSheet(definition_, PupilName(send.Pupil),
-                                                   send.Number, seed_);
+            place->second =
+                stress::SubmittedSheet(definition_, PupilName(send.Pupil), send.Number, seed_);
         }
         return place->second;
     }
@@ -489,8 +490,7 @@ TEST(Classroom, EverySendIsCountedBeforeItsDeletionOrStaysWhilePupilsSendAndTheT
     tally::TallyTables tables;
     tally::FillFromDefinition(tables, room.Definition);
 
-    std::thread pupils(
-        [&] { classroom.RunPupils(writers, started + kDeadline); });
+    std::thread pupils([&] { classroom.RunPupils(writers, started + kDeadline); });
     classroom.RunTeacher(tables);
     pupils.join();
     const int clean = writers.FinishAll();
@@ -499,8 +499,7 @@ TEST(Classroom, EverySendIsCountedBeforeItsDeletionOrStaysWhilePupilsSendAndTheT
     }
     classroom.CheckTheEnd(tables);
 
-    classroom.Report(room.Seed,
-                     std::chrono::duration<double>(Clock::now() - started).count());
+    classroom.Report(room.Seed, std::chrono::duration<double>(Clock::now() - started).count());
     EXPECT_EQ(classroom.Landed(), kPupils * kSends);
     EXPECT_EQ(classroom.Errors(), 0);
     // The class must really have raced the teacher: answers counted and deleted, and sends

@@ -69,7 +69,8 @@ TEST(DeletionRace, NoAnswerWrittenAfterTheListingIsLost) {
 
         for (int w = 0; w < kWriters; ++w) {
             const std::string name = ComputerName("PC-", w);
-            const std::optional<std::string> bytes = stress::BytesOf(questionnaire::AnswerFileName(name));
+            const std::optional<std::string> bytes =
+                stress::BytesOf(questionnaire::AnswerFileName(name));
             if (bytes != questionnaire::FormatAnswerFile(
                              stress::SubmittedSheet(definition, name, round, seed))) {
                 fail("round " + std::to_string(round) + ": the answer " + name +

@@ -42,8 +42,8 @@ inline ::testing::AssertionResult ShownWhole(const QWidget& window, const QWidge
         QStyleOptionButton option;
         option.initFrom(button);
         option.text = button->text();
-        const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option,
-                                                           button);
+        const QRect room =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
         const int caption = button->fontMetrics().horizontalAdvance(button->text());
         if (caption > room.width()) {
             return ::testing::AssertionFailure()
@@ -72,14 +72,14 @@ inline ::testing::AssertionResult ShowsOnlyNeededScrollBars(const QAbstractScrol
                                              << content.height() << " pixels fit in " << height;
     }
     if (!horizontal && content.width() > width) {
-        return ::testing::AssertionFailure() << "no horizontal scroll bar, though the content's "
-                                             << content.width() << " pixels need more than "
-                                             << width;
+        return ::testing::AssertionFailure()
+               << "no horizontal scroll bar, though the content's " << content.width()
+               << " pixels need more than " << width;
     }
     if (!vertical && content.height() > height) {
-        return ::testing::AssertionFailure() << "no vertical scroll bar, though the content's "
-                                             << content.height() << " pixels need more than "
-                                             << height;
+        return ::testing::AssertionFailure()
+               << "no vertical scroll bar, though the content's " << content.height()
+               << " pixels need more than " << height;
     }
     return ::testing::AssertionSuccess();
 }
@@ -101,8 +101,8 @@ inline QSize ShownExtent(const QWidget& parent) {
 inline QSize QuestionAreaContent(const QWidget& window) {
     const auto* area = window.findChild<QAbstractScrollArea*>(QStringLiteral("QuestionArea"));
     const auto* bandView = window.findChild<QWidget*>(QStringLiteral("TopBand"));
-    QSize content = ShownExtent(*area->viewport()->findChildren<QWidget*>(
-        QString(), Qt::FindDirectChildrenOnly).front());
+    QSize content = ShownExtent(
+        *area->viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).front());
     for (const QWidget* band : bandView->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (band->width() > bandView->width()) {
             content.setWidth(std::max(content.width(), band->width()));

@@ -57,8 +57,8 @@ int main() {
         return 2;
     }
     const std::vector<BYTE> root = FileBytes(arguments[1]);
-    const HCERTSTORE store = ::CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0,
-                                             CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
+    const HCERTSTORE store =
+        ::CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
     PCCERT_CONTEXT added = nullptr;
     if (store == nullptr || root.empty() ||
         !::CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, root.data(),
@@ -73,7 +73,8 @@ int main() {
         if (status == ERROR_SUCCESS) {
             std::printf("%ls: trusted\n", arguments[i]);
         } else {
-            std::printf("%ls: untrusted 0x%08lX\n", arguments[i], static_cast<unsigned long>(status));
+            std::printf("%ls: untrusted 0x%08lX\n", arguments[i],
+                        static_cast<unsigned long>(status));
             result = 1;
         }
     }

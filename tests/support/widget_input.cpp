@@ -25,8 +25,8 @@ Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, con
                                       Qt::MouseButtons state, Qt::MouseButton button,
                                       QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
 Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key,
-                                    Qt::KeyboardModifiers mods, const QString& text,
-                                    bool autorep, ushort count);
+                                    Qt::KeyboardModifiers mods, const QString& text, bool autorep,
+                                    ushort count);
 
 namespace test_support {
 
@@ -110,8 +110,7 @@ void CommitThroughInputMethod(const QString& text) {
 // Where the window shows the point `at` of the control: fails, saying why, when the control is
 // hidden or disabled, when the point lies outside the window's view, or when something else
 // lies there.
-::testing::AssertionResult PointShown(QWidget& window, QWidget* control, QPoint at,
-                                      QPoint& point) {
+::testing::AssertionResult PointShown(QWidget& window, QWidget* control, QPoint at, QPoint& point) {
     const QString name = control->objectName();
     if (!control->isVisible()) {
         return ::testing::AssertionFailure() << name.toStdString() << " is hidden";
@@ -137,8 +136,7 @@ void CommitThroughInputMethod(const QString& text) {
 
 }  // namespace
 
-::testing::AssertionResult PressKey(QWidget& window, Qt::Key key,
-                                    Qt::KeyboardModifiers modifiers) {
+::testing::AssertionResult PressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     const ::testing::AssertionResult active = TakesTheKeys(window);
     if (active) {
         SendKey(window, key, modifiers, KeyText(key, modifiers));
@@ -231,8 +229,7 @@ void CommitThroughInputMethod(const QString& text) {
 ::testing::AssertionResult TurnWheel(QWidget& window, QWidget* over, int notches,
                                      Qt::Orientation orientation) {
     QPoint point;
-    const ::testing::AssertionResult shown =
-        PointShown(window, over, over->rect().center(), point);
+    const ::testing::AssertionResult shown = PointShown(window, over, over->rect().center(), point);
     if (!shown) {
         return shown;
     }

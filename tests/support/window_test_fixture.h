@@ -87,8 +87,7 @@ class WindowTest : public ::testing::Test {
     [[nodiscard]] ::testing::AssertionResult TypeInto(const QString& name, const QString& text) {
         return test_support::TypeInto(Opened(), Get(name), text);
     }
-    [[nodiscard]] ::testing::AssertionResult ReplaceText(const QString& name,
-                                                         const QString& text) {
+    [[nodiscard]] ::testing::AssertionResult ReplaceText(const QString& name, const QString& text) {
         return test_support::ReplaceText(Opened(), Get(name), text);
     }
     // A row of the list clicked: ticked or unticked on a check list, and the current row.

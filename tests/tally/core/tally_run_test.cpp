@@ -382,8 +382,9 @@ TEST(TallyRun, AHugeSparseAnswerFileIsTalliedAtOnceBesideTheOthers) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(tally::RunTally(tables, display), 4u);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    EXPECT_EQ(display.Calls, Concat(RunStart(), {"count 4", RecordingDisplay::Refresh(1, {1, 0, 0, 0, 0}),
-                                                 RecordingDisplay::Refresh(1, {1, 1, 0, 0, 0})}));
+    EXPECT_EQ(display.Calls,
+              Concat(RunStart(), {"count 4", RecordingDisplay::Refresh(1, {1, 0, 0, 0, 0}),
+                                  RecordingDisplay::Refresh(1, {1, 1, 0, 0, 0})}));
     ASSERT_EQ(tables.AnswerTable.size(), 4u);
     EXPECT_EQ(tables.AnswerTable[1][1], "PC02");
     EXPECT_EQ(tables.AnswerTable[1][2], "name");

@@ -1031,7 +1031,8 @@ TEST_F(TallyWindow, EnterInTheRealDeletionConfirmationAnswersYesAndEscapeNo) {
         EXPECT_TRUE(Click(kDeleteButton));
         return asked;
     };
-    const QStringList confirmation({U("個人データファイルを消去しますか？\n（集計結果.csvは残します)")});
+    const QStringList confirmation(
+        {U("個人データファイルを消去しますか？\n（集計結果.csvは残します)")});
 
     EXPECT_EQ(deleteAnsweringWith(Qt::Key_Escape), confirmation);
     EXPECT_TRUE(std::filesystem::exists("PC-01.ans")) << "Escape answers No";
@@ -1065,7 +1066,9 @@ struct ViewPlaces {
 };
 
 ViewPlaces ScaledView(double scale, QSize box) {
-    const auto scaled = [scale](int length) { return static_cast<int>(std::lround(length * scale)); };
+    const auto scaled = [scale](int length) {
+        return static_cast<int>(std::lround(length * scale));
+    };
     return {QRect(QPoint(8, 104), box),
             scaled(29),
             {scaled(16), scaled(112)},
@@ -1096,10 +1099,8 @@ TEST_F(TallyWindow, TheSingleQuestionViewGrowsWithALargerWindow) {
         double Scale;
     };
     const Case cases[] = {
-        {"as laid out", {994, 695}, 1.0},
-        {"half as large again", {1491, 96 + 899}, 1.5},
-        {"wider only", {1400, 695}, 1.0},
-        {"maximized", {}, 0.0},
+        {"as laid out", {994, 695}, 1.0},       {"half as large again", {1491, 96 + 899}, 1.5},
+        {"wider only", {1400, 695}, 1.0},       {"maximized", {}, 0.0},
         {"as laid out again", {994, 695}, 1.0},
     };
     for (const Case& tested : cases) {
@@ -1112,9 +1113,9 @@ TEST_F(TallyWindow, TheSingleQuestionViewGrowsWithALargerWindow) {
         }
         QApplication::processEvents();
         const QSize area = scrollArea->viewport()->size();
-        const double scale =
-            tested.Client.isEmpty() ? std::min(area.width() / 994.0, area.height() / 599.0)
-                                    : tested.Scale;
+        const double scale = tested.Client.isEmpty()
+                                 ? std::min(area.width() / 994.0, area.height() / 599.0)
+                                 : tested.Scale;
         if (tested.Client.isEmpty()) {
             EXPECT_GT(scale, 1.5) << "maximized on 1920 x 1080";
         }
