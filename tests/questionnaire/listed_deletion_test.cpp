@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -158,6 +159,16 @@ TEST(ListedDeletion, TheNewestFileUnderTheNameAlwaysStays) {
     }
 }
 
+// Writes the bytes into the file's own inode. Without O_TRUNC: Samba refuses to open a file it
+// reports hidden (a dot name, as the name aside is) for overwriting, but lets it be written.
+void OverwriteInPlace(const std::filesystem::path& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0) << path << ": " << std::strerror(errno);
+    EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())) << path;
+    EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(bytes.size())), 0) << path;
+    ::close(fd);
+}
+
 // On a FUSE mount (sshfs) a file another computer writes under the name keeps the path's inode
 // number, and times have whole seconds: the newer answer may show the device, inode, time and
 // size of the one listed. Here the listed file's own inode takes the new answer in place and its
@@ -175,7 +186,7 @@ TEST(ListedDeletion, AResubmitThatLooksLikeTheListedFileToTheFileSystemStays) {
             ASSERT_GE(fd, 0);
             // Whichever name the listed file has now: under its own, or aside.
             for (const auto& entry : std::filesystem::directory_iterator(".")) {
-                test_support::WriteBytes(entry.path(), "again");
+                OverwriteInPlace(entry.path(), "again");
                 const struct timespec times[2] = {listedStatus.st_atim, listedStatus.st_mtim};
                 ASSERT_EQ(::utimensat(fd, entry.path().filename().c_str(), times, 0), 0);
             }
