@@ -159,13 +159,14 @@ TEST(ListedDeletion, TheNewestFileUnderTheNameAlwaysStays) {
     }
 }
 
-// Writes the bytes into the file's own inode. Without O_TRUNC: Samba refuses to open a file it
-// reports hidden (a dot name, as the name aside is) for overwriting, but lets it be written.
+// Writes bytes of the file's own length over it, in its own inode. Without O_TRUNC: Samba
+// refuses to open a file it reports hidden (a dot name, as the name aside is) for overwriting,
+// but lets it be written; and smbnetfs cannot truncate an open file.
 void OverwriteInPlace(const std::filesystem::path& path, std::string_view bytes) {
+    ASSERT_EQ(std::filesystem::file_size(path), bytes.size()) << path;
     const int fd = ::open(path.c_str(), O_WRONLY);
     ASSERT_GE(fd, 0) << path << ": " << std::strerror(errno);
     EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())) << path;
-    EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(bytes.size())), 0) << path;
     ::close(fd);
 }
 
