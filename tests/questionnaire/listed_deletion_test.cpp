@@ -247,6 +247,17 @@ TEST(ListedDeletion, TheNewestFileUnderTheNameAlwaysStays) {
     }
 }
 
+// Writes bytes of the file's own length over it, in its own inode. Without O_TRUNC: Samba
+// refuses to open a file it reports hidden (a dot name, as the name aside is) for overwriting,
+// but lets it be written; and smbnetfs cannot truncate an open file.
+void OverwriteInPlace(const std::filesystem::path& path, std::string_view bytes) {
+    ASSERT_EQ(std::filesystem::file_size(path), bytes.size()) << path;
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0) << path << ": " << std::strerror(errno);
+    EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())) << path;
+    ::close(fd);
+}
+
 // On a FUSE mount (sshfs) a file another computer writes under the name keeps the path's inode
 // number, and times have whole seconds: the newer answer may show the device, inode, time and
 // size of the one listed. Here the listed file's own inode takes the new answer in place and its
@@ -264,7 +275,7 @@ TEST(ListedDeletion, AResubmitThatLooksLikeTheListedFileToTheFileSystemStays) {
             ASSERT_GE(fd, 0);
             // Whichever name the listed file has now: under its own, or aside.
             for (const auto& entry : std::filesystem::directory_iterator(".")) {
-                test_support::WriteBytes(entry.path(), "again");
+                OverwriteInPlace(entry.path(), "again");
                 const struct timespec times[2] = {listedStatus.st_atim, listedStatus.st_mtim};
                 ASSERT_EQ(::utimensat(fd, entry.path().filename().c_str(), times, 0), 0);
             }

@@ -105,12 +105,21 @@ extern "C" int fsetxattr(int fd, const char* name, const void* value, size_t siz
     return static_cast<int>(::syscall(SYS_fsetxattr, fd, name, value, size, flags));
 }
 
+// A file system that keeps user attributes but no ACLs (kernel cifs, NFSv4.2) answers the ACL by
+// name with EOPNOTSUPP, and the write then lists no attributes at all: nothing would be copied
+// and no failure injected into the copy could happen. There the ACL is answered as on a file
+// system with ACLs whose file has none, so these tests steer the same copy on every mount.
 extern "C" ssize_t lgetxattr(const char* path, const char* name, void* value, size_t size) {
-    if (aclReadError != 0 && name == kAccessAcl) {
+    const bool acl = name == kAccessAcl;
+    if (acl && aclReadError != 0) {
         errno = aclReadError;
         return -1;
     }
-    return ::syscall(SYS_lgetxattr, path, name, value, size);
+    const ssize_t length = ::syscall(SYS_lgetxattr, path, name, value, size);
+    if (acl && length < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP)) {
+        errno = ENODATA;
+    }
+    return length;
 }
 
 extern "C" ssize_t llistxattr(const char* path, char* names, size_t size) {
@@ -235,6 +244,9 @@ TEST(TemporaryFile, PermissionsThatCannotBeReadNeverFailTheWrite) {
         test_support::TemporaryWorkingFolder folder;
         test_support::WriteBytes("PC-07.ans", "old");
         ASSERT_EQ(::chmod("PC-07.ans", 0600), 0);
+        // A cifs mount shows every file with its file_mode whatever a client sets: the modes
+        // are compared where the mount keeps them.
+        const bool keepsModes = ModeOf("PC-07.ans") == 0600;
         if (::setxattr("PC-07.ans", "user.school", "2-1", 3, 0) != 0) {
             GTEST_SKIP() << "the test folder's file system keeps no user extended attributes ("
                          << std::strerror(errno) << ")";
@@ -249,7 +261,9 @@ TEST(TemporaryFile, PermissionsThatCannotBeReadNeverFailTheWrite) {
         listingError = 0;
         EXPECT_EQ(listings > 0, test.Listed) << test.What;
         EXPECT_EQ(test_support::ReadBytes("PC-07.ans"), "new") << test.What;
-        EXPECT_EQ(ModeOf("PC-07.ans"), test.KeepsMode ? 0600 : 0644) << test.What;
+        if (keepsModes) {
+            EXPECT_EQ(ModeOf("PC-07.ans"), test.KeepsMode ? 0600 : 0644) << test.What;
+        }
         EXPECT_EQ(HasAttribute("PC-07.ans", "user.school"), test.KeepsUser) << test.What;
         EXPECT_EQ(FolderNames(), std::vector<std::string>{"PC-07.ans"}) << test.What;
     }
