@@ -370,7 +370,9 @@ void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes) 
     }
 }
 
-std::optional<FileIdentity> IdentityOfPlainFile(const std::string& fileName) {
+namespace {
+
+std::optional<FileIdentity> IdentityOfPlainFileOnce(const std::string& fileName) {
     std::optional<std::intptr_t> file;
     try {
         file = sys::OpenPlainFileForReading(fileName);
@@ -392,6 +394,24 @@ std::optional<FileIdentity> IdentityOfPlainFile(const std::string& fileName) {
     }
     sys::CloseFile(*file);
     return identity;
+}
+
+}  // namespace
+
+// A file replaced between its opening and its reading (kernel NFS: ESTALE) is looked at again by
+// name, as the tally reads it again: the identity is that of the send that is there now.
+std::optional<FileIdentity> IdentityOfPlainFile(const std::string& fileName) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return IdentityOfPlainFileOnce(fileName);
+        } catch (const IoError& error) {
+            if (error.SystemCode() != system_error_code::FileInvalid ||
+                attempt >= kStaleReadTries.Attempts) {
+                throw;
+            }
+        }
+        std::this_thread::sleep_for(kStaleReadTries.Pause);
+    }
 }
 
 bool DeleteListedFile(const std::string& fileName, const FileIdentity& identity) {

@@ -127,9 +127,9 @@ namespace {
 
 namespace platform = questionnaire::platform;
 
-std::vector<std::string> FolderNames() {
+std::vector<std::string> FolderNames(const std::filesystem::path& folder = ".") {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         names.push_back(entry.path().filename().string());
     }
     return names;
@@ -236,11 +236,14 @@ TEST(ListedDeletion, TheNewestFileUnderTheNameAlwaysStays) {
         asPutBack = nullptr;
         linkRefused = false;
         EXPECT_EQ(deleted, test.Second == Resubmit::None) << test.What;
-        // Nothing stays aside.
+        // Nothing stays aside. A send from the other computer is listed as it left the folder by
+        // that computer's view: another's may list the folder from its cache for a while (an
+        // NFSv3 client still lists the send's temporary name).
         const std::vector<std::string> expected = test.Stays == nullptr
                                                       ? std::vector<std::string>{}
                                                       : std::vector<std::string>{"PC-07.ans"};
-        EXPECT_EQ(FolderNames(), expected) << test.What;
+        EXPECT_EQ(FolderNames(test.ThirdAsPutBack ? folder.OtherView() : "."), expected)
+            << test.What;
         if (test.Stays != nullptr && std::filesystem::exists("PC-07.ans")) {
             EXPECT_EQ(test_support::ReadBytes("PC-07.ans"), test.Stays) << test.What;
         }

@@ -251,6 +251,37 @@ TEST(ShareFaults, AFileReplacedBetweenItsOpeningAndItsReadingIsReadAgainFromTheN
     }
 }
 
+// The deletion's listing reads each file's identity: a file replaced under that reading is
+// looked at again by name, so the listing holds the send that is there, and the deletion
+// removes it; none of the listing fails.
+TEST(ShareFaults, ADeletionsListingOfAFileReplacedUnderItsReadingHoldsTheNewSend) {
+    const struct {
+        const char* What;
+        StaleCalls Calls;
+    } cases[] = {
+        {"fstat (NFSv4.2)", {1, 1, 0, 0}},
+        {"the first read (NFSv3)", {0, 0, 1, 1}},
+        {"several in a row", {0, 0, 1, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        test_support::TemporaryWorkingFolder folder;
+        WriteThreePupils();
+        fstatsBeforeStale = c.Calls.FstatsFirst;
+        fstatsToFailStale = c.Calls.Fstats;
+        readsBeforeStale = c.Calls.ReadsFirst;
+        readsToFailStale = c.Calls.Reads;
+        std::vector<tally::ListedAnswerFile> listed;
+        EXPECT_NO_THROW(listed = tally::ListAnswerFilesForDeletion());
+        const int staleLeft = fstatsToFailStale + readsToFailStale;
+        Disarm();
+        EXPECT_EQ(staleLeft, 0) << "the failure never came";
+        ASSERT_EQ(listed.size(), 3u);
+        tally::DeleteListedAnswerFiles(listed);
+        EXPECT_THAT(AnswerFilesOnDisk(), testing::IsEmpty());
+    }
+}
+
 // A file that reads as stale however often it is opened again ends the run with the system's
 // code, naming the file; what was read before it stays shown and no result file is written.
 TEST(ShareFaults, AFileStaleEveryTimeEndsTheRunNamingIt) {
