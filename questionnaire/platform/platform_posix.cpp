@@ -128,7 +128,8 @@ std::optional<std::string> ContentOf(const std::string& fileName) {
 // Nor links (FAT, some network file systems, smbnetfs): the bytes are written back as a new
 // file, which only an exclusive create may make, so a send that took the name meanwhile stays.
 // Returns false when the file moved aside must stay where it is (not read, or not written
-// back); it is removed when a newer file holds the name.
+// back); it is removed when a newer file holds the name, also when that file's landing is what
+// made the copy fail (NFS: a copy replaced by another computer's send answers ESTALE).
 bool PutBackAsCopy(const std::string& asideName, const std::string& fileName) {
     const std::optional<std::string> bytes = ContentOf(asideName);
     if (!bytes) {
@@ -141,12 +142,18 @@ bool PutBackAsCopy(const std::string& asideName, const std::string& fileName) {
             ::unlink(asideName.c_str());  // a newer file holds the name
             return true;
         }
-        // What this copy left under the name goes; a send that has replaced it stays.
         const std::optional<std::string> left = ContentOf(fileName);
-        if (left && left->size() < bytes->size() && bytes->starts_with(*left)) {
-            ::unlink(fileName.c_str());
+        if (!left) {
+            return false;
         }
-        return false;
+        // What this copy left under the name goes, and the file moved aside stays.
+        if (left->size() < bytes->size() && bytes->starts_with(*left)) {
+            ::unlink(fileName.c_str());
+            return false;
+        }
+        // The copy is there whole, or a send that has replaced it holds the name and wins.
+        ::unlink(asideName.c_str());
+        return true;
     }
     ::unlink(asideName.c_str());
     return true;

@@ -236,14 +236,11 @@ TEST(ListedDeletion, TheNewestFileUnderTheNameAlwaysStays) {
         asPutBack = nullptr;
         linkRefused = false;
         EXPECT_EQ(deleted, test.Second == Resubmit::None) << test.What;
-        // Nothing stays aside. A send from the other computer is listed as it left the folder by
-        // that computer's view: another's may list the folder from its cache for a while (an
-        // NFSv3 client still lists the send's temporary name).
+        // Nothing stays aside.
         const std::vector<std::string> expected = test.Stays == nullptr
                                                       ? std::vector<std::string>{}
                                                       : std::vector<std::string>{"PC-07.ans"};
-        EXPECT_EQ(FolderNames(test.ThirdAsPutBack ? folder.OtherView() : "."), expected)
-            << test.What;
+        EXPECT_EQ(FolderNames(), expected) << test.What;
         if (test.Stays != nullptr && std::filesystem::exists("PC-07.ans")) {
             EXPECT_EQ(test_support::ReadBytes("PC-07.ans"), test.Stays) << test.What;
         }
