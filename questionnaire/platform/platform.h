@@ -136,6 +136,12 @@ struct FolderEntry {
 // cannot be listed or its listing fails part-way, never passing that off as an empty folder.
 std::vector<FolderEntry> ListWorkingFolder();
 
+// After a file of the working folder read as stale (ESTALE, 1006): an NFS client opens a name
+// again on the file it has cached for it, stale as well, until a listing of the folder gives
+// the name the file it holds now. Lists the folder for that alone; a listing that fails changes
+// nothing.
+void LookAtTheWorkingFolderAgain();
+
 // Code page 932 conversion. A character the target cannot hold becomes "?"; the characters of
 // kOtherCp932Forms (cp932_forms.h: 〜 as U+301C and the like) take their code page 932 bytes.
 std::string Cp932ToUtf8(std::string_view cp932);

@@ -251,6 +251,14 @@ bool IsReadOnlyFile(const std::string& fileName) {
     return sys::IsReadOnlyFile(fileName);
 }
 
+void LookAtTheWorkingFolderAgain() {
+    try {
+        static_cast<void>(sys::FolderEntries());
+    } catch (const IoError&) {
+        // The next look at the file tells.
+    }
+}
+
 std::vector<FolderEntry> ListWorkingFolder() {
     std::vector<FolderEntry> entries = sys::FolderEntries();
     std::erase_if(entries,
@@ -411,6 +419,7 @@ std::optional<FileIdentity> IdentityOfPlainFile(const std::string& fileName) {
             }
         }
         std::this_thread::sleep_for(kStaleReadTries.Pause);
+        LookAtTheWorkingFolderAgain();
     }
 }
 

@@ -125,6 +125,7 @@ bool TallyListedAnswerFile(const std::string& name, AnswerRow& row, TallyTotals&
         } catch (const questionnaire::IoError& error) {
             if (IsStale(error) && attempt < kStaleReadTries.Attempts) {
                 std::this_thread::sleep_for(kStaleReadTries.Pause);
+                questionnaire::platform::LookAtTheWorkingFolderAgain();
                 continue;
             }
             // What the file gave up to its failure stays shown, as for any failure.
