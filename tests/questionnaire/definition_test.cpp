@@ -218,7 +218,7 @@ std::string Utf16WithMark(std::string_view utf8, bool bigEndian) {
     for (std::size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
         const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        char32_t code = length == 1 ? char32_t{lead} : char32_t{lead} & (0x3Fu >> (length - 1));
         for (std::size_t k = 1; k < length; ++k) {
             code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
         }
