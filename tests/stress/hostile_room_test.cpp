@@ -164,8 +164,9 @@ TEST(HostileRoom, KilledWritersDeletionsAndASecondComputerOfTheSameName) {
                      " bytes)");
             }
         }
-        // Now and then a writer dies wherever it is; a new one takes its place.
-        if (kills < kKills && random() % 2 == 0) {
+        // Now and then a writer dies wherever it is, the first time at once (a tally takes its
+        // time, and the room may have few rounds); a new one takes its place.
+        if (kills < kKills && (kills == 0 || random() % 2 == 0)) {
             const std::string victim = writers.KillOne(random());
             if (!victim.empty()) {
                 ++kills;
