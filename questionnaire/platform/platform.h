@@ -12,6 +12,10 @@
 #include <string_view>
 #include <vector>
 
+namespace questionnaire {
+class IoError;
+}  // namespace questionnaire
+
 namespace questionnaire::platform {
 
 // The computer's short network name: on POSIX the whole host name up to its first dot, on
@@ -136,11 +140,12 @@ struct FolderEntry {
 // cannot be listed or its listing fails part-way, never passing that off as an empty folder.
 std::vector<FolderEntry> ListWorkingFolder();
 
-// After a file of the working folder read as stale (ESTALE, 1006): an NFS client opens a name
-// again on the file it has cached for it, stale as well, until a listing of the folder gives
-// the name the file it holds now. Lists the folder for that alone; a listing that fails changes
-// nothing.
-void LookAtTheWorkingFolderAgain();
+// After a failed look at a file of the working folder (the attempt-th): true when the file read
+// as stale (ESTALE, 1006; kernel NFS, a file replaced between its opening and its reading) and
+// may be looked at again by name, within the bound of retry_rules.h. It first pauses and lists
+// the folder: an NFS client opens a name again on the file it has cached for it, stale as well,
+// until a listing gives the name the file it holds now.
+bool MayLookAgainAfterStale(const IoError& error, int attempt);
 
 // Code page 932 conversion. A character the target cannot hold becomes "?"; the characters of
 // kOtherCp932Forms (cp932_forms.h: 〜 as U+301C and the like) take their code page 932 bytes.

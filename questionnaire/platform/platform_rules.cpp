@@ -251,12 +251,18 @@ bool IsReadOnlyFile(const std::string& fileName) {
     return sys::IsReadOnlyFile(fileName);
 }
 
-void LookAtTheWorkingFolderAgain() {
+bool MayLookAgainAfterStale(const IoError& error, int attempt) {
+    if (error.SystemCode() != system_error_code::FileInvalid ||
+        attempt >= kStaleReadTries.Attempts) {
+        return false;
+    }
+    std::this_thread::sleep_for(kStaleReadTries.Pause);
     try {
         static_cast<void>(sys::FolderEntries());
     } catch (const IoError&) {
         // The next look at the file tells.
     }
+    return true;
 }
 
 std::vector<FolderEntry> ListWorkingFolder() {
@@ -413,13 +419,10 @@ std::optional<FileIdentity> IdentityOfPlainFile(const std::string& fileName) {
         try {
             return IdentityOfPlainFileOnce(fileName);
         } catch (const IoError& error) {
-            if (error.SystemCode() != system_error_code::FileInvalid ||
-                attempt >= kStaleReadTries.Attempts) {
+            if (!MayLookAgainAfterStale(error, attempt)) {
                 throw;
             }
         }
-        std::this_thread::sleep_for(kStaleReadTries.Pause);
-        LookAtTheWorkingFolderAgain();
     }
 }
 

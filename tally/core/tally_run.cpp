@@ -51,7 +51,6 @@ HeaderKinds KindsOfHeader(std::string_view header) {
 // and read from its start, and the folder is listed twice.
 using questionnaire::platform::kListedFileLookAgain;
 using questionnaire::platform::kSecondListingAfter;
-using questionnaire::platform::kStaleReadTries;
 
 void OpenListedAnswerFile(std::optional<questionnaire::platform::InputFile>& file,
                           const std::string& name) {
@@ -67,10 +66,6 @@ void OpenListedAnswerFile(std::optional<questionnaire::platform::InputFile>& fil
         }
         std::this_thread::sleep_for(kListedFileLookAgain.Pause);
     }
-}
-
-bool IsStale(const questionnaire::IoError& error) {
-    return error.SystemCode() == questionnaire::system_error_code::FileInvalid;
 }
 
 // What one reading of an answer file shows, held back until the file is read to its end (or
@@ -123,9 +118,7 @@ bool TallyListedAnswerFile(const std::string& name, AnswerRow& row, TallyTotals&
                 [&file](char* buffer, std::size_t size) { return file->Read(buffer, size); }, row,
                 reading, shown);
         } catch (const questionnaire::IoError& error) {
-            if (IsStale(error) && attempt < kStaleReadTries.Attempts) {
-                std::this_thread::sleep_for(kStaleReadTries.Pause);
-                questionnaire::platform::LookAtTheWorkingFolderAgain();
+            if (questionnaire::platform::MayLookAgainAfterStale(error, attempt)) {
                 continue;
             }
             // What the file gave up to its failure stays shown, as for any failure.
